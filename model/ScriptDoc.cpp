@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <array>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -279,6 +281,10 @@ bool CScriptDoc::OnOpenDocument(const wxString& path)
     // The bytes, the parse and the cues built from it take about five times the file.
     if (giveBack.large)
         PrepareHeapForLargeRead(static_cast<size_t>(info.st_size) * 5);
+    // Cue by cue and a piece of the file at a time first: the file never stands in
+    // memory whole, and most scripts need nothing else.
+    if (ReadXmlScriptInPieces(path))
+        return FinishOpen(path, info);
     if (info.st_size > 0)
         PrepareToRead(bytes, static_cast<size_t>(info.st_size));
     if (!wxFileExists(path) || !ReadWholeFile(path, bytes)) {
@@ -317,6 +323,30 @@ bool CScriptDoc::FinishOpen(const wxString& path, const struct stat& read)
         ReadOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ? 1 : 0;
     m_readFile = path;
     m_readStamp = StampOf(read);
+    return true;
+}
+
+bool CScriptDoc::ReadXmlScriptInPieces(const wxString& path)
+{
+    const int fd = ::open(path.fn_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const ScriptPieceReader read = [fd](char* to, size_t most) -> ptrdiff_t {
+        for (;;) {
+            const ssize_t got = ::read(fd, to, most);
+            if (got >= 0 || errno != EINTR)
+                return got;
+        }
+    };
+    DeleteContents();
+    const bool done = ReadCueListXmlInPieces(read, Cues, Version, Locked, Packed, Paths::FolderOf(path));
+    ::close(fd);
+    if (!done) {
+        DeleteContents();
+        ResetFileInfo();
+        return false;
+    }
+    Packed = 0;
     return true;
 }
 

@@ -119,6 +119,9 @@ protected:
     // Recent-file list of the program; the window layer passes it on.
     virtual void AddToRecentFileList(const wxString&) {}
     bool ReadXmlScript(pugi::xml_document& doc, const wxString& path);
+    // The cues read element by element from the file read a piece at a time
+    // (ReadCueListXmlInPieces); false, with nothing read, leaves the file to the reads below.
+    bool ReadXmlScriptInPieces(const wxString& path);
     // The cues read element by element (ReadCueListXmlByElement); false, with nothing
     // read, leaves the file to ReadXmlScript.
     bool ReadXmlScriptByElement(std::string_view bytes, const wxString& path);

@@ -7,7 +7,9 @@
 #include "base/XmlReadIndex.h"
 #include "platform/CodePage.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -308,6 +310,199 @@ void ReadCuesInTurn(int32_t total, CMainItemArray& cues, ReadOne readOne)
     read.RemoveAll();
 }
 
+// The elements of a script's root as its file is read a piece at a time, in a window that
+// holds the piece being split and is reused from one piece to the next. A step that does
+// not hold on the bytes read so far is tried again with more of the file and fails only
+// at its end, so every step finds what it would find in the whole file. Every byte of the
+// file is checked for bytes an XML file may not hold.
+class CRootElementStream {
+public:
+    CRootElementStream(const ScriptPieceReader& read, size_t pieceBytes)
+        : m_read(read), m_pieceBytes(std::max<size_t>(pieceBytes, 1))
+    {
+    }
+
+    // Past the declaration, comments and instructions before the root, and its start tag.
+    bool Open()
+    {
+        for (;;) {
+            const std::string_view text = Text();
+            size_t at = StartsAt(text, 0, "\xEF\xBB\xBF") ? 3 : 0;
+            bool prolog = true;
+            for (;;) {
+                at = SkipSpaces(text, at);
+                const size_t past = SkipMarkup(text, at);
+                if (past == std::string_view::npos) {
+                    prolog = false;
+                    break;
+                }
+                if (past == 0)
+                    break;
+                at = past;
+            }
+            if (prolog && StartsAt(text, at, "<") && TagName(text, at + 1) == kRoot &&
+                StartsAt(text, at + 1 + std::strlen(kRoot), ">"))
+                return Consume(at + std::strlen(kRoot) + 2);
+            // No XML file goes on from here (a file of the older binary form): said at once.
+            if (prolog && at < text.size() && text[at] != '<')
+                return false;
+            if (!More())
+                return false;
+        }
+    }
+
+    // The next element of the root, its name and its whole text, valid until the next call;
+    // false at the root's end tag (Ended() then tells whether the rest of the file holds
+    // only blanks, comments and instructions) and where the file goes on otherwise.
+    bool Next(std::string_view& name, std::string_view& element)
+    {
+        constexpr size_t npos = std::string_view::npos;
+        while (!m_ended && !m_failed) {
+            const std::string_view text = Text();
+            const size_t at = SkipSpaces(text, m_at);
+            const size_t past = at < text.size() ? SkipMarkup(text, at) : npos;
+            if (past != npos && past != 0) {
+                m_at = past;
+                continue;
+            }
+            if (past == 0 && text[at] == '<' && !StartsAt(text, at, "<!")) {
+                if (StartsAt(text, at, "</")) {
+                    const size_t close = SkipSpaces(text, at + 2 + std::strlen(kRoot));
+                    if (TagName(text, at + 2) == kRoot && close < text.size() && text[close] == '>') {
+                        m_ended = Consume(close + 1) && ReadToTheEnd();
+                        m_failed = !m_ended;
+                        return false;
+                    }
+                } else if (const size_t end = SkipElement(text, at); end != npos) {
+                    if (!Consume(end))
+                        return false;
+                    name = TagName(text, at + 1);
+                    element = text.substr(at, end - at);
+                    return true;
+                }
+            }
+            if (!More())
+                m_failed = true;
+        }
+        return false;
+    }
+
+    bool Ended() const { return m_ended; }
+
+private:
+    std::string_view Text() const { return std::string_view(m_window.get(), m_size); }
+
+    // The bytes up to `to` taken as read; false, and the stream failed, when they hold a
+    // byte an XML file may not hold. `to` ends a tag: no character is cut in two.
+    bool Consume(size_t to)
+    {
+        if (HasForbiddenXmlBytes(Text().substr(m_checked, to - m_checked)))
+            m_failed = true;
+        m_checked = m_at = to;
+        return !m_failed;
+    }
+
+    // After the root's end tag: only blanks, comments and instructions to the end.
+    bool ReadToTheEnd()
+    {
+        for (;;) {
+            const std::string_view text = Text();
+            const size_t at = SkipSpaces(text, m_at);
+            if (at >= text.size()) {
+                if (More())
+                    continue;
+                return !m_readFailed && Consume(at);
+            }
+            const size_t past = SkipMarkup(text, at);
+            if (past != 0 && past != std::string_view::npos) {
+                m_at = past;
+                continue;
+            }
+            if (!More())
+                return false;
+        }
+    }
+
+    // More of the file in the window, the part already taken dropped first; the more the
+    // window holds, the more is read, so an element of any size is split in few steps.
+    bool More()
+    {
+        if (m_end)
+            return false;
+        const size_t keep = m_checked;
+        if (keep > 0) {
+            std::memmove(m_window.get(), m_window.get() + keep, m_size - keep);
+            m_size -= keep;
+            m_at -= keep;
+            m_checked = 0;
+        }
+        const size_t wanted = std::max(m_pieceBytes, m_size);
+        if (m_capacity - m_size < wanted) {
+            const size_t capacity = std::max(m_size + wanted, 2 * m_capacity);
+            auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+            if (m_size > 0)
+                std::memcpy(grown.get(), m_window.get(), m_size);
+            m_window = std::move(grown);
+            m_capacity = capacity;
+        }
+        // A read may give less than asked: the piece is filled before the split goes on.
+        size_t filled = 0;
+        while (filled < wanted) {
+            const ptrdiff_t got = m_read(m_window.get() + m_size + filled, wanted - filled);
+            if (got <= 0) {
+                m_end = true;
+                m_readFailed = got < 0;
+                break;
+            }
+            filled += static_cast<size_t>(got);
+        }
+        m_size += filled;
+        return filled > 0 && !m_readFailed;
+    }
+
+    const ScriptPieceReader& m_read;
+    const size_t m_pieceBytes;
+    std::unique_ptr<char[]> m_window;
+    size_t m_size = 0, m_capacity = 0;
+    size_t m_at = 0;        // where the next step starts
+    size_t m_checked = 0;   // the bytes before this are checked and may be dropped
+    bool m_end = false, m_readFailed = false, m_ended = false, m_failed = false;
+};
+
+// Where a read by element leaves the file to the whole-document read.
+struct NotPlain {};
+
+struct CueListHead {
+    int32_t version = 0, locked = 0, packed = 0;
+};
+
+// The head elements parsed under a root of their own, then the cues in turn into `cues`,
+// each from the element cueElement(name) gives, parsed alone in a small document the
+// next one reuses. Throws NotPlain where an element does not parse (or cueElement finds
+// none), and what the cue readers throw.
+template <class CueElement>
+CueListHead ReadHeadThenCues(const std::vector<std::string_view>& head, CMainItemArray& cues,
+                             const wxString& mediaFolder, CueElement cueElement)
+{
+    pugi::xml_document doc;
+    std::string buffer;
+    if (!ParseUnderRoot(doc, buffer, head))
+        throw NotPlain();
+    CueListHead read;
+    const int32_t total = ReadCueListHead(doc.child(kRoot), read.version, read.locked, read.packed);
+    XmlExchangeContext ctx{read.version, read.packed != 0 ? mediaFolder : wxString()};
+    ReadCuesInTurn(total, cues, [&](int32_t i) {
+        const std::string name = "CueN" + std::to_string(i);
+        if (!ParseUnderRoot(doc, buffer, {cueElement(name)}))
+            throw NotPlain();
+        // The read index keys its tables by node, and the nodes of one cue's document
+        // are reused by the next: each cue has a scope of its own that ends with it.
+        XmlReadIndexScope indexed;
+        return ReadItemXml(name, doc.child(kRoot), ctx);
+    });
+    return read;
+}
+
 } // namespace
 
 // Checked in place, eight plain bytes a step, as a script is mostly ASCII.
@@ -375,8 +570,7 @@ void ExchangeCueListXml(pugi::xml_document& doc, bool save, CMainItemArray& cues
 bool ReadCueListXmlByElement(std::string_view bytes, CMainItemArray& cues, int32_t& version, int32_t& locked,
                              int32_t& packed, const wxString& mediaFolder)
 {
-    // The read index keys its tables by node, and the nodes of one cue's document are
-    // reused by the next: each cue needs a scope of its own that ends with it.
+    // Each cue's document needs a read index scope of its own.
     if (XmlReadIndexScope::Active())
         return false;
     std::vector<ElementPiece> pieces;
@@ -392,27 +586,16 @@ bool ReadCueListXmlByElement(std::string_view bytes, CMainItemArray& cues, int32
             head.push_back(piece.text);
     }
     pieces = {};
-    pugi::xml_document doc;
-    std::string buffer;
-    // A cue element missing or not parsing leaves the file to the whole-document read.
-    struct NotPlain {};
     try {
-        if (!ParseUnderRoot(doc, buffer, head))
-            return false;
-        int32_t readVersion = 0, readLocked = 0, readPacked = 0;
-        const int32_t total = ReadCueListHead(doc.child(kRoot), readVersion, readLocked, readPacked);
-        XmlExchangeContext ctx{readVersion, readPacked != 0 ? mediaFolder : wxString()};
-        ReadCuesInTurn(total, cues, [&](int32_t i) {
-            const std::string name = "CueN" + std::to_string(i);
+        const CueListHead read = ReadHeadThenCues(head, cues, mediaFolder, [&](const std::string& name) {
             const auto found = cueElements.find(name);
-            if (found == cueElements.end() || !ParseUnderRoot(doc, buffer, {found->second}))
+            if (found == cueElements.end())
                 throw NotPlain();
-            XmlReadIndexScope indexed;
-            return ReadItemXml(name, doc.child(kRoot), ctx);
+            return found->second;
         });
-        version = readVersion;
-        locked = readLocked;
-        packed = readPacked;
+        version = read.version;
+        locked = read.locked;
+        packed = read.packed;
     } catch (...) {
         return false;
     }
@@ -503,4 +686,66 @@ bool ParseXmlWithRecovery(const std::string& bytes, const std::string& head, boo
     if (HasForbiddenXmlBytes(utf8))
         return false;
     return ParseXmlDocument(doc, utf8.data(), utf8.size());
+}
+
+bool ReadCueListXmlInPieces(const ScriptPieceReader& read, CMainItemArray& cues, int32_t& version, int32_t& locked,
+                            int32_t& packed, const wxString& mediaFolder, size_t pieceBytes)
+{
+    // Each cue's document needs a read index scope of its own.
+    if (XmlReadIndexScope::Active())
+        return false;
+    CRootElementStream stream(read, pieceBytes);
+    if (!stream.Open())
+        return false;
+    // The elements before the first cue are the head; the cue elements met before their
+    // turn wait, the first of a name kept as in the read by element.
+    std::vector<std::string> head;
+    std::unordered_map<std::string, std::string> waiting;
+    std::string_view name, element;
+    while (stream.Next(name, element)) {
+        if (IsCueElementName(name)) {
+            waiting.emplace(name, element);
+            break;
+        }
+        head.emplace_back(element);
+    }
+    // The cues stay apart until the whole file is read: a fault found after them leaves
+    // `cues` as it was.
+    CMainItemArray taken;
+    std::string current;
+    const auto cueElement = [&](const std::string& wanted) -> std::string_view {
+        if (auto found = waiting.extract(wanted)) {
+            current = std::move(found.mapped());
+            return current;
+        }
+        for (;;) {
+            // A head element after the cues, or the file ending first: the whole-document
+            // read decides.
+            if (!stream.Next(name, element) || !IsCueElementName(name))
+                throw NotPlain();
+            if (name == wanted)
+                return element;
+            waiting.emplace(name, element);
+        }
+    };
+    try {
+        const CueListHead flags =
+            ReadHeadThenCues(std::vector<std::string_view>(head.begin(), head.end()), taken, mediaFolder, cueElement);
+        // The rest of the file holds together as the whole read would find it.
+        while (stream.Next(name, element))
+            if (!IsCueElementName(name))
+                throw NotPlain();
+        if (!stream.Ended())
+            throw NotPlain();
+        version = flags.version;
+        locked = flags.locked;
+        packed = flags.packed;
+    } catch (...) {
+        taken.DeleteAll();
+        return false;
+    }
+    for (CItem* cue : taken)
+        cues.Add(cue);
+    taken.RemoveAll();
+    return true;
 }

@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1120,6 +1122,46 @@ TEST(ScriptDocument, AKeptReadServesOnlyTheNextOpenOfTheSameUnchangedFile)
     EXPECT_EQ(titleOpened(a), "third");
 }
 
+// What the read a piece at a time leaves to the whole-file reads: a byte an XML file may
+// not hold (which those reads clean), and a file that cannot be read to its end.
+TEST(ScriptXml, ReadInPiecesLeavesFaultsFoundLateToTheWholeRead)
+{
+    CScriptDoc written;
+    AddSectionWithTwoChildren(written);
+    written.RenumberCues();
+    const std::string plain = WriteScriptXml(written.Cues, 40, 0, 0);
+    std::string control = plain;
+    control.insert(control.rfind("</Title>"), "\x01");
+    const struct {
+        const char* what;
+        std::string bytes;
+        ptrdiff_t failAt;   // the read fails once this much is read; -1 never
+    } cases[] = {
+        {"a control byte in the last cue", control, -1},
+        {"the read failing in the last cue", plain, ptrdiff_t(plain.rfind("</Title>"))},
+        {"the read failing after the root", plain, ptrdiff_t(plain.size()) - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        size_t at = 0;
+        const ScriptPieceReader source = [&](char* to, size_t most) -> ptrdiff_t {
+            if (c.failAt >= 0 && at >= size_t(c.failAt))
+                return -1;
+            size_t n = std::min<size_t>(most, c.bytes.size() - at);
+            if (c.failAt >= 0)
+                n = std::min(n, size_t(c.failAt) - at);
+            std::memcpy(to, c.bytes.data() + at, n);
+            at += n;
+            return ptrdiff_t(n);
+        };
+        CMainItemArray cues;
+        int32_t version = 7, locked = 7, packed = 7;
+        EXPECT_FALSE(ReadCueListXmlInPieces(source, cues, version, locked, packed, wxString(), 64));
+        EXPECT_TRUE(cues.IsEmpty());
+        EXPECT_EQ(version, 7);
+    }
+}
+
 TEST(ScriptXml, ReadByElementGivesTheWholeParsesCuesOrLeavesTheFile)
 {
     MessageBoxes boxes;
@@ -1149,6 +1191,8 @@ TEST(ScriptXml, ReadByElementGivesTheWholeParsesCuesOrLeavesTheFile)
         const char* what;
         std::string bytes;
         bool byElement;
+        // The read a piece of the file at a time: as the read by element unless told.
+        int inPieces = -1;
     } cases[] = {
         {"as saved", plain, true},
         {"a lyric cue laid out", lyric, true},
@@ -1171,6 +1215,9 @@ TEST(ScriptXml, ReadByElementGivesTheWholeParsesCuesOrLeavesTheFile)
         {"another root", edited(plain, {{"Cantivo_Document>", "Other>"}, {"/Cantivo_Document>", "/Other>"}}), false},
         {"bytes after the root", plain + "<more/>", false},
         {"cut short", plain.substr(0, plain.size() / 2), false},
+        {"a head element after the cues", edited(plain, {{"<Locked>1</Locked>", ""}, {"</Cantivo_Document>", "<Locked>1</Locked></Cantivo_Document>"}}),
+         true, false},
+        {"an older binary file", std::string("QLS4\x01\x02") + plain, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1179,6 +1226,34 @@ TEST(ScriptXml, ReadByElementGivesTheWholeParsesCuesOrLeavesTheFile)
         int32_t version = 7, locked = 7, packed = 7;
         const bool read = ReadCueListXmlByElement(c.bytes, cues, version, locked, packed, wxString());
         EXPECT_EQ(read, c.byElement);
+        // The same read a piece of the file at a time, pieces that cut every tag and
+        // character, and pieces of the whole file at once.
+        for (const size_t piece : {size_t(1), size_t(7), size_t(64), size_t(1) << 20}) {
+            SCOPED_TRACE(piece);
+            size_t at = 0;
+            const ScriptPieceReader source = [&](char* to, size_t most) {
+                const size_t n = std::min({most, piece, c.bytes.size() - at});
+                std::memcpy(to, c.bytes.data() + at, n);
+                at += n;
+                return static_cast<ptrdiff_t>(n);
+            };
+            CMainItemArray inPieces;
+            inPieces.Add(Comment("there before", 99).release());
+            int32_t pieceVersion = 7, pieceLocked = 7, piecePacked = 7;
+            const bool pieced =
+                ReadCueListXmlInPieces(source, inPieces, pieceVersion, pieceLocked, piecePacked, wxString(), piece);
+            EXPECT_EQ(pieced, c.inPieces < 0 ? c.byElement : c.inPieces != 0);
+            if (pieced && read) {
+                EXPECT_EQ(pieceVersion, version);
+                EXPECT_EQ(pieceLocked, locked);
+                EXPECT_EQ(piecePacked, packed);
+                EXPECT_EQ(WriteScriptXml(inPieces, 40, 0, 0), WriteScriptXml(cues, 40, 0, 0));
+            } else if (!pieced) {
+                EXPECT_EQ(inPieces.GetSize(), 1);
+                EXPECT_EQ(pieceVersion, 7);
+            }
+            inPieces.DeleteAll();
+        }
         if (!read) {
             // Nothing added, nothing set.
             EXPECT_EQ(cues.GetSize(), 1);
