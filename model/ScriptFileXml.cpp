@@ -343,8 +343,9 @@ public:
             if (prolog && StartsAt(text, at, "<") && TagName(text, at + 1) == kRoot &&
                 StartsAt(text, at + 1 + std::strlen(kRoot), ">"))
                 return Consume(at + std::strlen(kRoot) + 2);
-            // No XML file goes on from here (a file of the older binary form): said at once.
-            if (prolog && at < text.size() && text[at] != '<')
+            // No XML file goes on from here (a file of the older binary form): said at once,
+            // once a byte-order mark cannot be cut short.
+            if (prolog && at < text.size() && text[at] != '<' && (text.size() >= 3 || m_end))
                 return false;
             if (!More())
                 return false;
@@ -429,11 +430,11 @@ private:
     {
         if (m_end)
             return false;
-        const size_t keep = m_checked;
-        if (keep > 0) {
-            std::memmove(m_window.get(), m_window.get() + keep, m_size - keep);
-            m_size -= keep;
-            m_at -= keep;
+        const size_t taken = m_checked;
+        if (taken > 0) {
+            std::memmove(m_window.get(), m_window.get() + taken, m_size - taken);
+            m_size -= taken;
+            m_at -= taken;
             m_checked = 0;
         }
         const size_t wanted = std::max(m_pieceBytes, m_size);

@@ -1218,6 +1218,7 @@ TEST(ScriptXml, ReadByElementGivesTheWholeParsesCuesOrLeavesTheFile)
         {"a head element after the cues", edited(plain, {{"<Locked>1</Locked>", ""}, {"</Cantivo_Document>", "<Locked>1</Locked></Cantivo_Document>"}}),
          true, false},
         {"an older binary file", std::string("QLS4\x01\x02") + plain, false},
+        {"a byte-order mark first", "\xEF\xBB\xBF" + plain, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
