@@ -18,8 +18,6 @@
 #include <cstdio>
 #include <array>
 
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -328,32 +326,21 @@ bool CScriptDoc::FinishOpen(const wxString& path, const struct stat& read)
 
 bool CScriptDoc::ReadXmlScriptInPieces(const wxString& path)
 {
-    const int fd = ::open(path.fn_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const ScriptPieceReader read = [fd](char* to, size_t most) -> ptrdiff_t {
-        for (;;) {
-            const ssize_t got = ::read(fd, to, most);
-            if (got >= 0 || errno != EINTR)
-                return got;
-        }
-    };
     DeleteContents();
-    const bool done = ReadCueListXmlInPieces(read, Cues, Version, Locked, Packed, Paths::FolderOf(path));
-    ::close(fd);
-    if (!done) {
-        DeleteContents();
-        ResetFileInfo();
-        return false;
-    }
-    Packed = 0;
-    return true;
+    return KeepReadByElement(ReadFileInPieces(path, [&](const FilePieceReader& read) {
+        return ReadCueListXmlInPieces(read, Cues, Version, Locked, Packed, Paths::FolderOf(path));
+    }));
 }
 
 bool CScriptDoc::ReadXmlScriptByElement(std::string_view bytes, const wxString& path)
 {
     DeleteContents();
-    if (!ReadCueListXmlByElement(bytes, Cues, Version, Locked, Packed, Paths::FolderOf(path))) {
+    return KeepReadByElement(ReadCueListXmlByElement(bytes, Cues, Version, Locked, Packed, Paths::FolderOf(path)));
+}
+
+bool CScriptDoc::KeepReadByElement(bool read)
+{
+    if (!read) {
         DeleteContents();
         ResetFileInfo();
         return false;

@@ -125,6 +125,8 @@ protected:
     // The cues read element by element (ReadCueListXmlByElement); false, with nothing
     // read, leaves the file to ReadXmlScript.
     bool ReadXmlScriptByElement(std::string_view bytes, const wxString& path);
+    // What a read by element leaves: its cues, or nothing read and no file recorded.
+    bool KeepReadByElement(bool read);
     // What a read that succeeded records: unchanged, read-only or not, the file read.
     bool FinishOpen(const wxString& path, const struct stat& read);
     bool ReadBinaryScript(const std::string& bytes, const wxString& path);

@@ -5,10 +5,10 @@
 #pragma once
 
 #include "model/Item.h"
+#include "platform/AtomicFile.h"
 
 #include <pugixml.hpp>
 
-#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,14 +30,11 @@ void ExchangeCueListXml(pugi::xml_document& doc, bool save, CMainItemArray& cues
 // decides those.
 bool ReadCueListXmlByElement(std::string_view bytes, CMainItemArray& cues, int32_t& version, int32_t& locked,
                              int32_t& packed, const wxString& mediaFolder);
-// Reads up to `most` bytes of a file into `to`: the bytes read, 0 at the end of the file,
-// below 0 when the read failed.
-using ScriptPieceReader = std::function<ptrdiff_t(char* to, size_t most)>;
 // The same read as ReadCueListXmlByElement with the file read a piece at a time, so the
 // file never stands in memory whole: the same cues, version and flags, and false, with
 // nothing added and nothing set, where that read would be false, where the file holds a
 // byte an XML file may not hold, a head element after a cue, or cannot be read to its end.
-bool ReadCueListXmlInPieces(const ScriptPieceReader& read, CMainItemArray& cues, int32_t& version, int32_t& locked,
+bool ReadCueListXmlInPieces(const FilePieceReader& read, CMainItemArray& cues, int32_t& version, int32_t& locked,
                             int32_t& packed, const wxString& mediaFolder, size_t pieceBytes = 1024 * 1024);
 // Reads a document that holds exactly one cue into `cue` itself, which must be of the
 // cue's type; beforeReading runs just before the first field is read. Raises for a

@@ -317,7 +317,7 @@ void ReadCuesInTurn(int32_t total, CMainItemArray& cues, ReadOne readOne)
 // file is checked for bytes an XML file may not hold.
 class CRootElementStream {
 public:
-    CRootElementStream(const ScriptPieceReader& read, size_t pieceBytes)
+    CRootElementStream(const FilePieceReader& read, size_t pieceBytes)
         : m_read(read), m_pieceBytes(std::max<size_t>(pieceBytes, 1))
     {
     }
@@ -461,7 +461,7 @@ private:
         return filled > 0 && !m_readFailed;
     }
 
-    const ScriptPieceReader& m_read;
+    const FilePieceReader& m_read;
     const size_t m_pieceBytes;
     std::unique_ptr<char[]> m_window;
     size_t m_size = 0, m_capacity = 0;
@@ -689,7 +689,7 @@ bool ParseXmlWithRecovery(const std::string& bytes, const std::string& head, boo
     return ParseXmlDocument(doc, utf8.data(), utf8.size());
 }
 
-bool ReadCueListXmlInPieces(const ScriptPieceReader& read, CMainItemArray& cues, int32_t& version, int32_t& locked,
+bool ReadCueListXmlInPieces(const FilePieceReader& read, CMainItemArray& cues, int32_t& version, int32_t& locked,
                             int32_t& packed, const wxString& mediaFolder, size_t pieceBytes)
 {
     // Each cue's document needs a read index scope of its own.

@@ -181,6 +181,18 @@ void SyncFolder(const std::string& folder)
 }
 } // namespace
 
+namespace {
+// A read that a signal broke off is tried again.
+ssize_t ReadSome(int fd, char* to, size_t most)
+{
+    for (;;) {
+        const ssize_t n = ::read(fd, to, most);
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+} // namespace
+
 bool ReadWholeFile(const wxString& path, std::string& bytes)
 {
     bytes.clear();
@@ -193,16 +205,21 @@ bool ReadWholeFile(const wxString& path, std::string& bytes)
         bytes.reserve(static_cast<size_t>(status.st_size));
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t n = ReadSome(fd.Get(), buffer, sizeof buffer);
+        if (n < 0)
             return false;
-        }
         if (n == 0)
             return true;
         bytes.append(buffer, static_cast<size_t>(n));
     }
+}
+
+bool ReadFileInPieces(const wxString& path, const std::function<bool(const FilePieceReader&)>& use)
+{
+    FileDescriptor fd(::open(path.utf8_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.Get() < 0)
+        return false;
+    return use([&fd](char* to, size_t most) -> ptrdiff_t { return ReadSome(fd.Get(), to, most); });
 }
 
 void RemoveLeftoverTemporaryFiles(const wxString& folder)

@@ -5,6 +5,7 @@
 
 #include <wx/string.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,13 @@
 
 // Reads the file into bytes; false when it cannot be opened or read.
 bool ReadWholeFile(const wxString& path, std::string& bytes);
+
+// Reads up to `most` bytes of a file into `to`: the bytes read, 0 at the end of the file,
+// below 0 when the read failed.
+using FilePieceReader = std::function<ptrdiff_t(char* to, size_t most)>;
+// Opens the file and hands `use` a reader of it, for a file read a piece at a time; false
+// when the file cannot be opened, else what `use` says.
+bool ReadFileInPieces(const wxString& path, const std::function<bool(const FilePieceReader&)>& use);
 
 // Replaces the file with bytes. The folder must exist. A new file gets the usual
 // permissions (0666 less the umask), a replaced one keeps its own mode and owner.

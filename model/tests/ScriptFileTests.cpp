@@ -1144,7 +1144,7 @@ TEST(ScriptXml, ReadInPiecesLeavesFaultsFoundLateToTheWholeRead)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         size_t at = 0;
-        const ScriptPieceReader source = [&](char* to, size_t most) -> ptrdiff_t {
+        const FilePieceReader source = [&](char* to, size_t most) -> ptrdiff_t {
             if (c.failAt >= 0 && at >= size_t(c.failAt))
                 return -1;
             size_t n = std::min<size_t>(most, c.bytes.size() - at);
@@ -1232,7 +1232,7 @@ TEST(ScriptXml, ReadByElementGivesTheWholeParsesCuesOrLeavesTheFile)
         for (const size_t piece : {size_t(1), size_t(7), size_t(64), size_t(1) << 20}) {
             SCOPED_TRACE(piece);
             size_t at = 0;
-            const ScriptPieceReader source = [&](char* to, size_t most) {
+            const FilePieceReader source = [&](char* to, size_t most) {
                 const size_t n = std::min({most, piece, c.bytes.size() - at});
                 std::memcpy(to, c.bytes.data() + at, n);
                 at += n;
