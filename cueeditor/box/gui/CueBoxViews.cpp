@@ -663,7 +663,8 @@ void CCuePropertiesDialog2::RefreshPreview(uint32_t)
     m_previewQueued = true;
     auto alive = m_alive;
     CallAfter([this, alive] {
-        if (!*alive)
+        // Not when the preview was shown again meanwhile (the box's preparation after start).
+        if (!*alive || !m_previewQueued)
             return;
         m_previewQueued = false;
         if (m_views)

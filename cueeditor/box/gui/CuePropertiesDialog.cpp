@@ -792,8 +792,10 @@ void CCuePropertiesDialog2::PrepareFirstOpen()
     const wxString songTitle = m_songTitle, songId = m_songId;
     const int sourceState = GetContentSourceState();
     if (LoadCue(nullptr, &song, -1, PageCue, false, -1, false, false)) {
+        // The preview drawn now, in place of the refresh the open queued.
         if (m_views)
             m_views->Refresh();
+        m_previewQueued = false;
         RealizeHiddenWindow(this);
         (void)wxHOURGLASS_CURSOR;
     }
