@@ -326,10 +326,14 @@ bool CScriptDoc::FinishOpen(const wxString& path, const struct stat& read)
 
 bool CScriptDoc::ReadXmlScriptInPieces(const wxString& path)
 {
-    DeleteContents();
-    return KeepReadByElement(ReadFileInPieces(path, [&](const FilePieceReader& read) {
-        return ReadCueListXmlInPieces(read, Cues, Version, Locked, Packed, Paths::FolderOf(path));
-    }));
+    // A file that does not open leaves the cues as they are.
+    bool opened = false;
+    const bool read = ReadFileInPieces(path, [&](const FilePieceReader& reader) {
+        opened = true;
+        DeleteContents();
+        return ReadCueListXmlInPieces(reader, Cues, Version, Locked, Packed, Paths::FolderOf(path));
+    });
+    return opened && KeepReadByElement(read);
 }
 
 bool CScriptDoc::ReadXmlScriptByElement(std::string_view bytes, const wxString& path)
