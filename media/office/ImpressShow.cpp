@@ -41,6 +41,12 @@ std::string DefaultHelperProgram()
 
 } // namespace
 
+fs::path ImpressShowProfileFolder(int slot)
+{
+    const fs::path temp = GetPrivateTempFolder();
+    return temp.empty() ? fs::path() : temp / ("office-show-" + std::to_string(slot));
+}
+
 struct CImpressShow::Pending {
     std::promise<std::string> reply;
 };
@@ -144,7 +150,7 @@ bool CImpressShow::ReserveProfile(std::string& error)
             continue;
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             m_profileLock = fd;
-            m_profile = (temp / ("office-show-" + std::to_string(slot))).string();
+            m_profile = ImpressShowProfileFolder(slot).string();
             return true;
         }
         ::close(fd);

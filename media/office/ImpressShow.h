@@ -12,6 +12,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -53,6 +54,10 @@ struct ImpressShowOpened {
 // Why a show cannot run here (no Impress, an Impress without windows, no helper or no
 // Python); empty when it can. python3-uno missing is told by the first open.
 wxString WhyImpressShowUnavailable();
+
+// The office profile the show uses in slot `slot` (one per program running a show at a
+// time), in the private temporary folder; empty when there is none.
+std::filesystem::path ImpressShowProfileFolder(int slot);
 
 // Parsed lines of the helper (exposed for the tests).
 bool ParseImpressShowState(const std::string& reply, ImpressShowState& state, unsigned long* window = nullptr,

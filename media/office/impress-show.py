@@ -360,10 +360,13 @@ class Show:
             frame.setVisible(True)
             presentation.Display = display
             presentation.start()
+            log("show started on display %d" % display)
             self.controller = self.wait_for_controller(presentation)
             if self.controller is None:
                 continue
+            log("show runs")
             self.window = self.find_window(area)
+            log("show window %s" % self.window)
             if self.window:
                 break
             presentation.end()
@@ -600,6 +603,7 @@ class Helper:
             url, start, hidden, displays, x, y, w, h, mouse = words[1:10]
             self.stop_show()
             self.office.start()
+            log("office connected")
             area = (int(x), int(y), int(w), int(h))
             numbers = [int(d) for d in displays.split(",") if d]
             self.show = Show(self.office, self.tasks, url, int(start), hidden, numbers, area, mouse == "1")

@@ -107,6 +107,30 @@ void LetClicksThrough(unsigned long window)
     gdk_x11_display_error_trap_pop_ignored(gdk);
 }
 
+// The show lies above the output window (both keep above the others): a window manager
+// is asked to restack it on top, one without a manager has it raised.
+void RaiseShowWindow(unsigned long window)
+{
+    GdkDisplay* gdk = gdk_display_get_default();
+    if (!window || !gdk || !GDK_IS_X11_DISPLAY(gdk))
+        return;
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk);
+    gdk_x11_display_error_trap_push(gdk);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_RESTACK_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;   // from a tool that restacks on the user's behalf
+    event.xclient.data.l[1] = 0;   // no sibling: the top
+    event.xclient.data.l[2] = Above;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XRaiseWindow(display, window);
+    XFlush(display);
+    gdk_x11_display_error_trap_pop_ignored(gdk);
+}
+
 } // namespace
 
 // Takes the live show's pixels from the screen for the screen copy: its own connection
@@ -420,6 +444,7 @@ void CPPViewCtrl::OnLiveOpened(unsigned token, const ImpressShowOpened& opened)
     const SlideShowHooks hooks = CopyHooks();
     if (hooks.activateControlWindow)
         hooks.activateControlWindow();
+    RaiseShowWindow(m_showWindow);
 }
 
 void CPPViewCtrl::LiveStep(bool ok, const ImpressShowState& state)
@@ -773,6 +798,10 @@ int ShowPowerPointCue(CMainItem* item, wxWindow* parent, const wxRect& rect, boo
     auto* host = dynamic_cast<CPreviewWnd*>(parent);
     if (!cue || !host)
         return 0;
+    // The live output's reports go to whatever fired the cue there: the fire manager's
+    // handler is no window, so the output keeps it apart from its notify window.
+    if (auto* monitor = dynamic_cast<CMonitorWnd*>(host); monitor && monitor->GetNotifyTarget())
+        notify = monitor->GetNotifyTarget();
     if (!OutputLayer())
         OutputLayer() = std::make_unique<CPPViewCtrl>();
     CPPViewCtrl* layer = OutputLayer().get();
@@ -800,6 +829,8 @@ int ShowPowerPointCue(CMainItem* item, wxWindow* parent, const wxRect& rect, boo
         hooks.requestEscapeHotKey();
     if (hooks.activateControlWindow)
         hooks.activateControlWindow();
+    if (layer->IsLiveShow())
+        RaiseShowWindow(layer->GetShowWindow());
     if (newShow) {
         if (k > 0)
             layer->GoToSlide(k + 1, !advance);
