@@ -44,6 +44,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -293,7 +294,8 @@ int MeasureOnTwoDisplays(const std::string& shots)
     for (const testchild::ShownWindow& window : screen.WindowsOf(program.pid))
         if (window.title.find("Presentation") != std::string::npos)
             control = window.id;
-    DisplayWatch watch(display);
+    auto watchHolder = std::make_unique<DisplayWatch>(display);
+    DisplayWatch& watch = *watchHolder;
     if (!failure && (!control || !watch)) {
         std::fprintf(stderr, "no control window, or no shared memory extension\n");
         failure = 1;
@@ -356,7 +358,9 @@ int MeasureOnTwoDisplays(const std::string& shots)
         }
         PrintStep("F10 on a slide with a build to the build's first pixels", builds, unchanged);
         PrintStep("F10 after the build to the fade's first pixels", fades, 0);
+        std::fflush(stdout);
     }
+    watchHolder.reset();
     if (program.pid > 0) {
         kill(program.pid, SIGTERM);
         testchild::Finish(program, std::chrono::seconds(30));
