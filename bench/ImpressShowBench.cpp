@@ -404,17 +404,7 @@ int main(int argc, char** argv)
         return 0;
     }
     // The program's two-display server; it runs this program again inside it.
-    std::string command = std::string("'") + CANTIVO_SOURCE_DIR + "/output/tests/xdummy-run.sh' '" +
-                          fs::canonical("/proc/self/exe").string() + "' --on-two-displays";
-    if (!shots.empty())
-        command += " --screenshots '" + shots + "'";
-    std::fflush(stdout);
-    const int status = std::system(command.c_str());
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
-    if (code == 77) {
-        std::printf("F10 to the first show's first slide: not measured, the two-display server (Xorg dummy) "
-                    "cannot run here reported\n");
-        return 0;
-    }
-    return code;
+    return benchprogram::RunOnTwoDisplays(shots.empty() ? std::string() : " --screenshots '" + shots + "'",
+                                          "F10 to the first show's first slide: not measured, the two-display "
+                                          "server (Xorg dummy) cannot run here reported");
 }

@@ -425,9 +425,10 @@ void CPPViewCtrl::OnLiveOpened(unsigned token, const ImpressShowOpened& opened)
         return;
     if (!opened.ok) {
         m_live = Live::Off;
+        const wxString still = m_document->IsOpen() ? " Its slides are shown as still pictures." : "";
         SayOnce("file:" + m_path.utf8_string() + ":" + opened.error.utf8_string(),
-                "The slide show of \"" + m_path + "\" cannot run in LibreOffice Impress (" + opened.error +
-                    "). Its slides are shown as still pictures.");
+                "The slide show of \"" + m_path + "\" cannot run in LibreOffice Impress (" + opened.error + ")." +
+                    still);
         return;
     }
     m_live = Live::Running;
