@@ -133,6 +133,8 @@ void CSelectWebDlg::FillCombo()
     for (const RecentComboItem& item : ComputeRecentComboFill(m_recent, MRUCOMBO_TEXTS, wxString()).items)
         m_comboAddress->Append(item.text);
     m_comboAddress->ChangeValue(text);
+    // Emptying the list emptied the text for a moment, and Select heard of that.
+    OnAddressEdited();
 }
 
 void CSelectWebDlg::AddToRecent(const wxString& address)

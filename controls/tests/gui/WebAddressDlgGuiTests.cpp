@@ -250,6 +250,9 @@ TEST_F(WebAddressDlgTest, PreviewBoxSwitchesTheLivePreviewOffAndOn)
         toggle(true);
         EXPECT_TRUE(dialog.GetPreview()->IsShown());
         EXPECT_TRUE(PumpUntil([&] { return dialog.GetPreview()->GetCurrentURL().EndsWith("page.html"); }));
+        // The address the page reports joins the list; Select stays on for the address shown.
+        PumpUntil([&] { return dialog.GetAddress().StartsWith("file:"); });
+        EXPECT_TRUE(dialog.FindWindow(wxID_OK)->IsEnabled());
 
         toggle(false);
         Press(&dialog, wxID_OK);
