@@ -63,6 +63,26 @@ private:
     Handler m_handler;
 };
 
+// A page's first row: a label and a choice over the rest of the width.
+wxChoice* AddLabelledChoice(wxWindow* page, wxSizer* top, unsigned labelId)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(new wxStaticText(page, wxID_ANY, LoadResString(labelId)), wxSizerFlags().Centre().Border(wxRIGHT));
+    auto* choice = new wxChoice(page, wxID_ANY);
+    row->Add(choice, wxSizerFlags(1));
+    top->Add(row, wxSizerFlags().Expand().Border());
+    return choice;
+}
+
+// A list under its title; the column holds what the caller adds below the list.
+wxListBox* AddTitledList(wxWindow* page, wxSizer* column, unsigned titleId, const wxSize& size)
+{
+    column->Add(new wxStaticText(page, wxID_ANY, LoadResString(titleId)), wxSizerFlags().Border(wxBOTTOM, page->FromDIP(2)));
+    auto* list = new wxListBox(page, wxID_ANY, wxDefaultPosition, page->FromDIP(size), 0, nullptr, wxLB_SINGLE);
+    column->Add(list, wxSizerFlags(1).Expand());
+    return list;
+}
+
 CommandBar BarOf(int place)
 {
     return place == CCustomizeSheet::kPanicButtonsPlace ? CommandBar::PanicButtons : CommandBar::Standard;
@@ -317,18 +337,12 @@ wxWindow* CCustomizeSheet::BuildCommandsPage(wxWindow* parent)
 {
     auto* page = new wxPanel(parent);
     auto* top = new wxBoxSizer(wxVERTICAL);
-    auto* placeRow = new wxBoxSizer(wxHORIZONTAL);
-    placeRow->Add(new wxStaticText(page, wxID_ANY, LoadResString(63648)), wxSizerFlags().Centre().Border(wxRIGHT));
-    m_placeChoice = new wxChoice(page, wxID_ANY);
-    placeRow->Add(m_placeChoice, wxSizerFlags(1));
-    top->Add(placeRow, wxSizerFlags().Expand().Border());
+    m_placeChoice = AddLabelledChoice(page, top, 63648);
 
     auto* lists = new wxBoxSizer(wxHORIZONTAL);
     const auto column = [&](unsigned titleId, wxListBox*& list) {
         auto* box = new wxBoxSizer(wxVERTICAL);
-        box->Add(new wxStaticText(page, wxID_ANY, LoadResString(titleId)), wxSizerFlags().Border(wxBOTTOM, FromDIP(2)));
-        list = new wxListBox(page, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(170, 260)), 0, nullptr, wxLB_SINGLE);
-        box->Add(list, wxSizerFlags(1).Expand());
+        list = AddTitledList(page, box, titleId, wxSize(170, 260));
         lists->Add(box, wxSizerFlags(1).Expand().Border());
     };
     column(63646, m_categoryList);
@@ -454,22 +468,14 @@ wxWindow* CCustomizeSheet::BuildKeyboardPage(wxWindow* parent)
 {
     auto* page = new wxPanel(parent);
     auto* top = new wxBoxSizer(wxVERTICAL);
-    auto* categoryRow = new wxBoxSizer(wxHORIZONTAL);
-    categoryRow->Add(new wxStaticText(page, wxID_ANY, LoadResString(63700)), wxSizerFlags().Centre().Border(wxRIGHT));
-    m_keyCategory = new wxChoice(page, wxID_ANY);
-    categoryRow->Add(m_keyCategory, wxSizerFlags(1));
-    top->Add(categoryRow, wxSizerFlags().Expand().Border());
+    m_keyCategory = AddLabelledChoice(page, top, 63700);
 
     auto* lists = new wxBoxSizer(wxHORIZONTAL);
     auto* commands = new wxBoxSizer(wxVERTICAL);
-    commands->Add(new wxStaticText(page, wxID_ANY, LoadResString(63647)), wxSizerFlags().Border(wxBOTTOM, FromDIP(2)));
-    m_keyCommandList = new wxListBox(page, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(200, 200)), 0, nullptr, wxLB_SINGLE);
-    commands->Add(m_keyCommandList, wxSizerFlags(1).Expand());
+    m_keyCommandList = AddTitledList(page, commands, 63647, wxSize(200, 200));
     lists->Add(commands, wxSizerFlags(1).Expand().Border());
     auto* keys = new wxBoxSizer(wxVERTICAL);
-    keys->Add(new wxStaticText(page, wxID_ANY, LoadResString(63702)), wxSizerFlags().Border(wxBOTTOM, FromDIP(2)));
-    m_keyList = new wxListBox(page, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(160, 90)), 0, nullptr, wxLB_SINGLE);
-    keys->Add(m_keyList, wxSizerFlags(1).Expand());
+    m_keyList = AddTitledList(page, keys, 63702, wxSize(160, 90));
     keys->Add(new wxStaticText(page, wxID_ANY, LoadResString(63703)), wxSizerFlags().Border(wxTOP, FromDIP(8)));
     m_keyBox = new wxTextCtrl(page, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS);
     keys->Add(m_keyBox, wxSizerFlags().Expand().Border(wxTOP, FromDIP(2)));
@@ -540,6 +546,8 @@ void CCustomizeSheet::FillKeys()
     if (m_keys && m_keyCommand != 0)
         for (const wxString& key : m_keys->GetKeys(m_keyCommand))
             m_keyList->Append(key);
+    if (m_keyOwner)
+        m_keyOwner->SetLabel(GetTypedKeyOwner());
 }
 
 void CCustomizeSheet::SelectKeyCommand(int command)
@@ -577,8 +585,6 @@ bool CCustomizeSheet::AssignTypedKey()
     if (!m_keys || m_keyCommand == 0 || !m_keys->AssignKey(m_keyCommand, m_typedKey))
         return false;
     FillKeys();
-    if (m_keyOwner)
-        m_keyOwner->SetLabel(GetTypedKeyOwner());
     return true;
 }
 
@@ -587,8 +593,6 @@ bool CCustomizeSheet::RemoveKey(const wxString& key)
     if (!m_keys || m_keyCommand == 0 || !m_keys->RemoveKey(m_keyCommand, key))
         return false;
     FillKeys();
-    if (m_keyOwner)
-        m_keyOwner->SetLabel(GetTypedKeyOwner());
     return true;
 }
 
@@ -598,8 +602,6 @@ void CCustomizeSheet::ResetKeys()
         return;
     m_keys->ResetKeys();
     FillKeys();
-    if (m_keyOwner)
-        m_keyOwner->SetLabel(GetTypedKeyOwner());
 }
 
 void CCustomizeSheet::BeginListDrag(wxListBox* list, bool fromPlace)

@@ -262,15 +262,8 @@ bool CMainFrame::AddBarCommand(CommandBar bar, int command)
 std::vector<int> CMainFrame::GetUserMenus() const
 {
     std::vector<int> menus;
-    std::function<void(const std::vector<int>&)> walk = [&](const std::vector<int>& commands) {
-        for (int command : commands)
-            if (IsBarUserMenu(command) && std::find(menus.begin(), menus.end(), command) == menus.end()) {
-                menus.push_back(command);
-                walk(GetUserMenuCommands(command));
-            }
-    };
-    walk(GetBarCommands(CommandBar::Standard));
-    walk(GetBarCommands(CommandBar::PanicButtons));
+    m_userMenus.CollectMenus(GetBarCommands(CommandBar::Standard), menus);
+    m_userMenus.CollectMenus(GetBarCommands(CommandBar::PanicButtons), menus);
     return menus;
 }
 
@@ -286,19 +279,15 @@ bool CMainFrame::InsertBarCommand(CommandBar bar, int command, int index)
     CCVBar* tools = Bar(bar);
     if (!tools || command == kBarSeparator)
         return false;
-    if (command == kBarNewMenu) {
-        command = m_userMenus.Make(GetUserMenus());
-        if (command == kBarSeparator)
-            return false;
-    } else if (IsBarUserMenu(command)) {
-        // A menu sits in one place: on one bar, or in one of the user's menus.
-        if (!m_userMenus.Has(command))
-            return false;
+    // A menu sits in one place: on one bar, or in one of the user's menus.
+    if (IsBarUserMenu(command) && m_userMenus.Has(command)) {
         const CommandBar other = bar == CommandBar::Standard ? CommandBar::PanicButtons : CommandBar::Standard;
         if (Bar(other) && Bar(other)->GetToolIndex(ToolIdOf(command)) != wxNOT_FOUND)
             RemoveBarCommand(other, command);
-        m_userMenus.TakeOut(command, kBarSeparator);
     }
+    command = m_userMenus.TakeForBar(command, GetUserMenus());
+    if (command == kBarSeparator)
+        return false;
     const int count = static_cast<int>(tools->GetToolCount());
     index = std::clamp(index, 0, count);
     const int from = tools->GetToolIndex(ToolIdOf(command));

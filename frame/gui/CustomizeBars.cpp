@@ -70,6 +70,15 @@ bool CUserMenuSet::Holds(int menu, int inner) const
     return false;
 }
 
+void CUserMenuSet::CollectMenus(const std::vector<int>& entries, std::vector<int>& menus) const
+{
+    for (int command : entries)
+        if (IsBarUserMenu(command) && std::find(menus.begin(), menus.end(), command) == menus.end()) {
+            menus.push_back(command);
+            CollectMenus(GetCommands(command), menus);
+        }
+}
+
 bool CUserMenuSet::Insert(int menu, int command, int index, const std::function<bool(int command)>& accepts,
                           const std::function<void(int menu)>& leave, const std::vector<int>& used)
 {
@@ -96,6 +105,18 @@ bool CUserMenuSet::Insert(int menu, int command, int index, const std::function<
         return MoveBarEntry(commands, static_cast<int>(present - commands.begin()), index);
     commands.insert(commands.begin() + index, command);
     return true;
+}
+
+int CUserMenuSet::TakeForBar(int command, const std::vector<int>& used)
+{
+    if (command == kBarNewMenu)
+        return Make(used);
+    if (IsBarUserMenu(command)) {
+        if (!Has(command))
+            return kBarSeparator;
+        TakeOut(command, kBarSeparator);
+    }
+    return command;
 }
 
 bool CUserMenuSet::InsertSeparator(int menu, int index)

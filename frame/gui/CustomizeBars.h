@@ -58,12 +58,19 @@ public:
     std::vector<int>& Entries(int menu) { return m_menus[menu].commands; }
     // Whether `inner` is in `menu` or in a menu inside it.
     bool Holds(int menu, int inner) const;
+    // Adds the user's menus among a bar's entries and those inside them, each before its
+    // own, to `menus` (once each).
+    void CollectMenus(const std::vector<int>& entries, std::vector<int>& menus) const;
     // Puts an entry into a menu before `index` (moved there when it is in already): a
     // command `accepts` takes, or a menu of the user's that is neither this menu nor holds
     // it (`leave` then takes it from wherever else it is; kBarNewMenu makes one with
     // `used` as the menus in use). False when nothing changed.
     bool Insert(int menu, int command, int index, const std::function<bool(int command)>& accepts,
                 const std::function<void(int menu)>& leave, const std::vector<int>& used);
+    // What a bar puts in its list for an entry put on it: a new menu for kBarNewMenu (with
+    // `used` the menus in use), a menu of the user's taken out of every menu (a menu sits
+    // in one place), any other command as it is; kBarSeparator when there is none.
+    int TakeForBar(int command, const std::vector<int>& used);
     // A separator before the entry at `index`; false at the menu's start or end or next
     // to one.
     bool InsertSeparator(int menu, int index);

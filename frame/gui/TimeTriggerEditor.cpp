@@ -675,33 +675,18 @@ std::vector<int> CTBMTrigger::GetBarCommands(int bar) const
 std::vector<int> CTBMTrigger::GetUserMenus() const
 {
     std::vector<int> menus;
-    std::function<void(const std::vector<int>&)> walk = [&](const std::vector<int>& commands) {
-        for (int command : commands)
-            if (IsBarUserMenu(command) && std::find(menus.begin(), menus.end(), command) == menus.end()) {
-                menus.push_back(command);
-                walk(m_userMenus.GetCommands(command));
-            }
-    };
-    walk(m_barCommands);
+    m_userMenus.CollectMenus(m_barCommands, menus);
     return menus;
 }
 
 bool CTBMTrigger::InsertBarCommand(int bar, int command, int index)
 {
-    if (bar != 1 || command == kBarSeparator)
+    // Only this window's commands and the user's menus go on its bar.
+    if (bar != 1 || command == kBarSeparator || (command > 0 && !FindTriggerCommand(command)))
         return false;
-    if (command == kBarNewMenu) {
-        command = m_userMenus.Make(GetUserMenus());
-        if (command == kBarSeparator)
-            return false;
-    } else if (IsBarUserMenu(command)) {
-        // A menu sits in one place: on the bar, or in one of the user's menus.
-        if (!m_userMenus.Has(command))
-            return false;
-        m_userMenus.TakeOut(command, kBarSeparator);
-    } else if (!FindTriggerCommand(command)) {
+    command = m_userMenus.TakeForBar(command, GetUserMenus());
+    if (command == kBarSeparator || (!IsBarUserMenu(command) && !FindTriggerCommand(command)))
         return false;
-    }
     index = std::clamp(index, 0, static_cast<int>(m_barCommands.size()));
     const auto present = std::find(m_barCommands.begin(), m_barCommands.end(), command);
     if (present != m_barCommands.end())
