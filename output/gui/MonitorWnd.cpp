@@ -410,8 +410,10 @@ bool CMonitorWnd::ShowItem(const CMainItem* item, int source, wxEvtHandler* noti
     const bool backgroundWasRunning = m_backgroundVideoRunning != 0;
     if (newMoving && !keepBackground) {
         RunVideoTransition(newItem, (flags & OUTPUT_ONLY_BACKGROUND) != 0, backgroundWasRunning);
-    } else if (CMediaHandle* handle = GetForegroundWindow().GetOwnLayer().GetHandle();
+    } else if (CMediaHandle* handle = GetForegroundWindow().GetOwnLayer().GetPlayingHandle();
                handle && handle->HasControl() && handle->IsVideoLoaded(1)) {
+        // A video cue over the kept background plays in slot 1 of the background's
+        // control: started here, or it would rest on its first picture.
         handle->RunTransition(0, wxString(), 0);
     }
     m_backgroundVideoRunning = newMoving ? 1 : 0;
@@ -773,7 +775,7 @@ bool CMonitorWnd::StartPictureTransition(CMediaItem* item, bool onlyBackground)
 void CMonitorWnd::RunVideoTransition(CMediaItem* item, bool onlyBackground, bool backgroundWasRunning)
 {
     // The handle the background plays in (the one it follows, when it follows one).
-    CMediaHandle* handle = m_layer.m_pFollow ? m_layer.m_pFollow->GetHandle() : m_layer.GetHandle();
+    CMediaHandle* handle = m_layer.GetPlayingHandle();
     if (!handle || !handle->HasControl())
         return;
     // A still or text cue over a video takes the background's transition, anything else
