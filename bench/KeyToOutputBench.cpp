@@ -422,15 +422,6 @@ int main(int argc, char** argv)
         return 1;
     }
     // The program's two-display server; it runs this program again inside it.
-    const std::string command = std::string("'") + CANTIVO_SOURCE_DIR + "/output/tests/xdummy-run.sh' '" +
-                                fs::canonical("/proc/self/exe").string() + "' --on-two-displays";
-    std::fflush(stdout);
-    const int status = std::system(command.c_str());
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
-    if (code == 77) {
-        std::printf("F10 (Play Next) on lyric cues to the first output pixels: not measured, the two-display "
-                    "server (Xorg dummy) cannot run here reported\n");
-        return 0;
-    }
-    return code;
+    return benchprogram::RunOnTwoDisplays("", "F10 (Play Next) on lyric cues to the first output pixels: not measured, "
+                                              "the two-display server (Xorg dummy) cannot run here reported");
 }
