@@ -230,6 +230,12 @@ bool CPreviewEngine::IsShowingProgram() const
     return IsVisibleWindow(m_child.get()) && IsDualProgram() && !IsStandInForOutput();
 }
 
+bool CPreviewEngine::FollowsProgram() const
+{
+    return IsVisibleWindow(m_child.get()) && m_source && m_source->GetType() == ViewerSourceProgram &&
+           m_source->GetDisplay() == ViewerDisplayMain && !IsStandInForOutput();
+}
+
 CPreviewWndWithDrop* CPreviewEngine::GetDropChild() const
 {
     return dynamic_cast<CPreviewWndWithDrop*>(m_child.get());
@@ -516,8 +522,10 @@ void HideOverlayOnProgramEngines()
 void RedrawProgramEngines()
 {
     std::vector<CPreviewWndWithDrop*> mirrors;
+    // Every Program box mirrors the copy, with dual play or without: a box that showed
+    // its own still of a video would stand still while the output plays on.
     for (CPreviewEngine* engine : Engines())
-        if (engine->IsShowingProgram())
+        if (engine->FollowsProgram())
             if (CPreviewWndWithDrop* preview = engine->GetDropChild())
                 mirrors.push_back(preview);
     CMonitorWnd* live = LiveOutput();
