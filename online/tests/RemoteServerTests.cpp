@@ -784,6 +784,52 @@ TEST_F(RemoteServer, IdleConnectionsCountAgainstTheirHostFromTheAcceptAndEndUnle
     close(again);
 }
 
+// The bytes a browser engine (WebKitGTK 2.50) sent for a login form, captured once: a
+// hidden REQUEST_DATA of "/screen.jpg" and the password "Señor & Rey+1 100%" typed in,
+// both encoded as browsers encode forms ("%2F", "%C3%B1", "+", "%26", "%2B", "%25").
+TEST_F(RemoteServer, ABrowsersFormLoginMatchesItsPasswordAndGoesToTheDecodedPage)
+{
+    std::ifstream in(std::string(CANTIVO_TEST_DATA) + "/browser-form-login.http", std::ios::binary);
+    const std::string post((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_NE(post.find("PW=Se%C3%B1or+%26+Rey%2B1+100%25"), std::string::npos);
+    RemoteServerConfig config = Config(true, "", "viewer");
+    config.presenterPassword = "stored:" + wxString::FromUTF8("Señor & Rey+1 100%");
+    Start(config);
+
+    const int s = ConnectFrom("127.0.0.1", m_port);
+    ASSERT_GE(s, 0);
+    send(s, post.data(), post.size(), MSG_NOSIGNAL);
+    std::string reply;
+    char buffer[1024];
+    ssize_t n;
+    while (reply.find("\r\n\r\n") == std::string::npos && (n = recv(s, buffer, sizeof buffer, 0)) > 0)
+        reply.append(buffer, static_cast<size_t>(n));
+    close(s);
+    EXPECT_EQ(reply.substr(0, 13), "HTTP/1.1 302 ");
+    EXPECT_NE(reply.find("\r\nLocation: /screen.jpg\r\n"), std::string::npos) << reply;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(reply, m, std::regex("CantivoSessionID=([0-9a-f]{32})")));
+    EXPECT_EQ(Ask("/script.xml", nullptr, m[1]).status, 200);   // a presenter's session
+    EXPECT_EQ(Ask("/screen.jpg", nullptr, m[1]).body, "SCREEN");
+
+    // A client that sends the password as typed, as the program this replaces read it, is
+    // still let in; a page decoded to a header's end is refused; a page outside ASCII
+    // goes into the location encoded.
+    m_server.Stop();
+    config.presenterPassword = "stored:a+b%";
+    config.viewerPassword = "stored:" + wxString::FromUTF8("für");
+    Start(config);
+    EXPECT_EQ(Login("", "a+b%").status, 302);
+    EXPECT_EQ(Login("", "a%2Bb%25").status, 302);
+    EXPECT_EQ(Login("PW_CHK", "a+b%25").body, "<?xml version=\"1.0\" encoding=\"utf-8\"?><Cantivo_Control>"
+                                                "<Permission>Fail</Permission></Cantivo_Control>");
+    EXPECT_EQ(Login("%2Fa%0D%0ASet-Cookie%3A+x%3D1", "a+b%").status, 403);
+    const Reply viewer = Login("%2Fst%C3%A4ge+1", "f%C3%BCr");
+    EXPECT_EQ(viewer.status, 302);
+    EXPECT_EQ(viewer.Header("Location"), "/st%C3%A4ge%201");
+    EXPECT_EQ(Login("", "f\xFCr").status, 302);   // one byte a letter, as an 8-bit client sends it
+}
+
 // Many hosts send their request's headers and then its body a little at a time, as slowly
 // as each request's bounds allow (about 100 bytes a second, so only the whole time ends
 // them). With two workers in all, another host is still served at once: a plain HTTP
@@ -1055,6 +1101,19 @@ TEST(RemoteServerGateWorkers, TheLastQuarterIsKeptForHostsThatHoldNone)
 TEST(RemoteForms, FieldsNumbersAndCookies)
 {
     EXPECT_EQ(GetUrlParamA("REQUEST_DATA=/state&PW=a%20b", "PW"), "a%20b");
+    using namespace std::string_view_literals;
+    const std::pair<std::string_view, std::string_view> values[] = {
+        {"a+b", "a b"},         {"%2Fscreen.jpg", "/screen.jpg"}, {"Se%C3%b1or", "Se\xC3\xB1or"}, {"100%25", "100%"},
+        {"%26%3D%2B", "&=+"},   {"50%", "50%"},                   {"%4", "%4"},                  {"%zz%4g", "%zz%4g"},
+        {"", ""},               {"%00x", "\0x"sv},
+    };
+    for (const auto& [sent, meant] : values)
+        EXPECT_EQ(DecodeFormValue(sent), meant) << sent;
+    EXPECT_EQ(GetFormField("REQUEST_DATA=%2Fstate&PW=a+b", "REQUEST_DATA"), "/state");
+    EXPECT_EQ(TypedText("f\xC3\xBCr"), wxString::FromUTF8("für"));
+    EXPECT_EQ(TypedText("f\xFCr"), wxString::FromUTF8("für"));
+    EXPECT_EQ(GetUrlParamA("REQUEST_DATA=/state&PW=", "PW"), "");
+    EXPECT_EQ(GetUrlParamA("XPW=1&PW=2", "PW"), "1");   // the first occurrence, as before
     EXPECT_EQ(LeadingNumber("  -12abc"), -12);
     EXPECT_EQ(LeadingNumber("+7"), 7);
     EXPECT_EQ(LeadingNumber("-99999999999"), INT32_MIN);
