@@ -197,6 +197,25 @@ struct Attack {
     double worstLogin = 0, worstState = 0;
 };
 
+// As a phone on this host would, `rounds` times: a login with the right presenter
+// password and "/state" with the viewer's session `cookie`, each on a new connection,
+// then the pause.
+void AskAsAPhone(Attack& attack, const std::string& base, int rounds, const std::string& presenterForm,
+                 const std::string& cookie, std::chrono::milliseconds pause)
+{
+    for (int round = 0; round < rounds; ++round) {
+        const Answer login = Ask(base + "/", "127.0.0.1", &presenterForm, std::string(), 10);
+        attack.worstLogin = std::max(attack.worstLogin, login.seconds);
+        if (login.status == 302 && login.head.find("Location: /script\r\n") != std::string::npos)
+            ++attack.loginsRight;
+        const Answer state = Ask(base + "/state", "127.0.0.1", nullptr, cookie, 10);
+        attack.worstState = std::max(attack.worstState, state.seconds);
+        if (state.status == 200 && state.body == "12_3:12101112")
+            ++attack.statesRight;
+        std::this_thread::sleep_for(pause);
+    }
+}
+
 // The attacker's idle connections (none when idleCount is 0) and password flood, while the
 // phones on this host log in with the right password and ask for "/state" with the viewer's
 // session `cookie`, `rounds` times. The attack lasts as long as the rounds take and never
@@ -234,17 +253,7 @@ Attack RunAttack(const std::string& base, int port, const char* attacker, int id
     std::this_thread::sleep_for(std::chrono::seconds(2));
 
     Attack attack;
-    for (int round = 0; round < rounds; ++round) {
-        const Answer login = Ask(base + "/", "127.0.0.1", &presenterForm, std::string(), 10);
-        attack.worstLogin = std::max(attack.worstLogin, login.seconds);
-        if (login.status == 302 && login.head.find("Location: /script\r\n") != std::string::npos)
-            ++attack.loginsRight;
-        const Answer state = Ask(base + "/state", "127.0.0.1", nullptr, cookie, 10);
-        attack.worstState = std::max(attack.worstState, state.seconds);
-        if (state.status == 200 && state.body == "12_3:12101112")
-            ++attack.statesRight;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
+    AskAsAPhone(attack, base, rounds, presenterForm, cookie, std::chrono::milliseconds(300));
     stop = true;
     for (std::thread& t : flood)
         t.join();
@@ -358,17 +367,7 @@ int main(int argc, char** argv)
         });
         std::this_thread::sleep_for(std::chrono::seconds(3));
         Attack attack;
-        for (int round = 0; round < rounds; ++round) {
-            const Answer login = Ask(base + "/", "127.0.0.1", &presenterForm, std::string(), 10);
-            attack.worstLogin = std::max(attack.worstLogin, login.seconds);
-            if (login.status == 302 && login.head.find("Location: /script\r\n") != std::string::npos)
-                ++attack.loginsRight;
-            const Answer state = Ask(base + "/state", "127.0.0.1", nullptr, cookie, 10);
-            attack.worstState = std::max(attack.worstState, state.seconds);
-            if (state.status == 200 && state.body == "12_3:12101112")
-                ++attack.statesRight;
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-        }
+        AskAsAPhone(attack, base, rounds, presenterForm, cookie, std::chrono::seconds(1));
         stop = true;
         slow.join();
         std::printf("attack from 16 hosts: %d connections sending a body a byte every 2.5 s (%ld ended by the server "
