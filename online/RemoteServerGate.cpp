@@ -49,7 +49,7 @@ wxString Reason(const char* what)
 bool CRequestWatch::Broken(Clock::time_point now) const
 {
     const auto elapsed = now - m_start;
-    if (elapsed > kRequestTime)
+    if (elapsed > kRequestTime || (m_framed && m_stage == Stage::Head && elapsed > kHeadTime))
         return true;
     if (elapsed <= kRateGrace)
         return false;

@@ -27,7 +27,7 @@
 #include <unordered_map>
 
 // Watches the bytes a client sends for the requests they make, and bounds each request
-// by a whole time and a least rate. On plain HTTP the requests are framed (headers up to
+// by a whole time and a least rate (and its headers by the library's own time). On plain HTTP the requests are framed (headers up to
 // the blank line, then the body of the declared length), so the watch knows when each
 // request is whole; a request it cannot frame (a chunked body, an "Expect", a body above
 // the handler's limit, headers past the library's limit) and every TLS connection are
@@ -41,6 +41,8 @@ public:
     // ... and, past the grace, at kLeastRate bytes a second on average after the grace.
     static constexpr std::chrono::seconds kRateGrace{2};
     static constexpr int kLeastRate = 64;
+    // The headers alone within this time, as the library itself asks of them.
+    static constexpr std::chrono::seconds kHeadTime{3};
     // Headers longer than the library takes are not framed: the library refuses them.
     static constexpr size_t kMaxHead = 8192;
 
