@@ -399,7 +399,6 @@ bool CQuilletApp::InitInstance()
     InstallBuiltInItemsServices();
     CallService(services.CreateBuiltInItems);
     BuildTransitionTable(GetPictureTransitionTable(), LoadText);
-    LoadRecentFileList(10);
     InstallMonitorConnections();
     CallService(services.RefreshMonitorConfig, false);
     // The picture loaders of the toolkit stand in for the imaging library's. The program's
@@ -427,6 +426,8 @@ bool CQuilletApp::InitInstance()
     CheckComponents(m_programFolder);
 
     auto* docManager = new CMyDocManager;
+    // The recent files go into the document manager's list, so they need the manager.
+    LoadRecentFileList(10);
     m_cdDriveCount = CountOpticalDrives();
 
     InstallOptionsStorageHooks();
