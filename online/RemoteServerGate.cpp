@@ -51,6 +51,8 @@ bool CRequestWatch::Broken(Clock::time_point now) const
     const auto elapsed = now - m_start;
     if (elapsed > kRequestTime || (m_framed && m_stage == Stage::Head && elapsed > kHeadTime))
         return true;
+    if (m_framed && now - m_lastByte > kLongestPause)
+        return true;
     if (elapsed <= kRateGrace)
         return false;
     const double late = std::chrono::duration<double>(elapsed - kRateGrace).count();
@@ -107,6 +109,10 @@ void CRequestWatch::EndHead()
 
 bool CRequestWatch::ClientBytes(const char* data, size_t size, Clock::time_point now)
 {
+    // A pause that ended with these bytes counts against the request under way.
+    if (m_running && m_framed && now - m_lastByte > kLongestPause)
+        return false;
+    m_lastByte = now;
     size_t i = 0;
     while (i < size) {
         if (!m_framed) {
@@ -123,11 +129,26 @@ bool CRequestWatch::ClientBytes(const char* data, size_t size, Clock::time_point
             m_running = true;
             m_start = now;
             m_bytes = 0;
+            m_methodLength = 0;
         }
         if (m_stage == Stage::Head) {
             while (i < size && m_stage == Stage::Head && m_framed) {
-                m_head.push_back(data[i++]);
+                const char c = data[i++];
+                m_head.push_back(c);
                 ++m_bytes;
+                if (m_methodLength >= 0) {
+                    // A request begins with its method, capitals and a blank (blank lines
+                    // before it aside); anything else is for the library to refuse now.
+                    if (c == ' ' && m_methodLength > 0) {
+                        m_methodLength = -1;
+                    } else if (c >= 'A' && c <= 'Z' && m_methodLength < 16) {
+                        ++m_methodLength;
+                    } else if (!((c == '\r' || c == '\n') && m_methodLength == 0)) {
+                        m_framed = false;
+                        m_head.clear();
+                        continue;
+                    }
+                }
                 if (m_head.ends_with("\r\n\r\n") || m_head.ends_with("\n\n")) {
                     // Blank lines before a request line are passed over, as the library does.
                     if (m_head.find_first_not_of("\r\n") == std::string::npos)

@@ -27,12 +27,13 @@
 #include <unordered_map>
 
 // Watches the bytes a client sends for the requests they make, and bounds each request
-// by a whole time and a least rate (and its headers by the library's own time). On plain HTTP the requests are framed (headers up to
-// the blank line, then the body of the declared length), so the watch knows when each
-// request is whole; a request it cannot frame (a chunked body, an "Expect", a body above
-// the handler's limit, headers past the library's limit) and every TLS connection are
+// by a whole time and a least rate (its headers, and its pauses, by the library's own
+// time). On plain HTTP the requests are framed (headers up to the blank line, then the
+// body of the declared length), so the watch knows when each request is whole; what it
+// cannot frame (bytes that are not HTTP, a chunked body, an "Expect", a body above the
+// handler's limit, headers past the library's limit) and every TLS connection are
 // watched as runs of bytes instead: a run starts with the client's first byte after the
-// library last spoke and is bounded the same way.
+// library last spoke and is bounded by the whole time and the least rate.
 class CRequestWatch {
 public:
     using Clock = std::chrono::steady_clock;
@@ -43,6 +44,9 @@ public:
     static constexpr int kLeastRate = 64;
     // The headers alone within this time, as the library itself asks of them.
     static constexpr std::chrono::seconds kHeadTime{3};
+    // Nor may a framed request pause longer than this between its bytes (the library's
+    // own wait for a read).
+    static constexpr std::chrono::seconds kLongestPause{3};
     // Headers longer than the library takes are not framed: the library refuses them.
     static constexpr size_t kMaxHead = 8192;
 
@@ -71,6 +75,8 @@ private:
     bool m_running = false;   // a request (or a run of unframed bytes) is under way
     Clock::time_point m_start{};
     uint64_t m_bytes = 0;     // of the request under way
+    Clock::time_point m_lastByte{};
+    int m_methodLength = 0;   // of the request line so far; -1 once the method is whole
     std::string m_head;
     uint64_t m_bodyLeft = 0;
     int m_requestsWhole = 0;
