@@ -399,7 +399,6 @@ bool CQuilletApp::InitInstance()
     InstallBuiltInItemsServices();
     CallService(services.CreateBuiltInItems);
     BuildTransitionTable(GetPictureTransitionTable(), LoadText);
-    LoadRecentFileList(10);
     InstallMonitorConnections();
     CallService(services.RefreshMonitorConfig, false);
     // The picture loaders of the toolkit stand in for the imaging library's. The program's
@@ -427,6 +426,8 @@ bool CQuilletApp::InitInstance()
     CheckComponents(m_programFolder);
 
     auto* docManager = new CMyDocManager;
+    // The recent files go into the document manager's list, so they need the manager.
+    LoadRecentFileList(10);
     m_cdDriveCount = CountOpticalDrives();
 
     InstallOptionsStorageHooks();
@@ -528,7 +529,31 @@ bool CQuilletApp::InitInstance()
     NoteStartStep("started");
     // The reading waits for the disk's idle moments, after everything of the start.
     CallService(services.PrefetchSearchFiles);
+    // After a script the start opens by a queued command is open too.
+    CallAfter([this] { RemoveLeftoverScriptSaves(); });
     return true;
+}
+
+void CQuilletApp::RemoveLeftoverScriptSaves()
+{
+    std::vector<wxString> scripts, open;
+    wxDocManager* manager = wxDocManager::GetDocumentManager();
+    if (wxFileHistory* history = manager ? manager->GetFileHistory() : nullptr)
+        for (size_t i = 0; i < history->GetCount(); ++i)
+            scripts.push_back(history->GetHistoryFile(i));
+    scripts.push_back(GetAppOptions().DefaultPath);
+    if (manager)
+        for (wxDocument* document : manager->GetDocumentsVector())
+            open.push_back(document->GetFilename());
+    // On a thread of its own: a recent script on a network folder that does not answer
+    // keeps no window waiting.
+    try {
+        std::thread([scripts = std::move(scripts), open = std::move(open)] {
+            CScriptDoc::RemoveLeftoverSaves(scripts, open);
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: the next save of each script clears its own.
+    }
 }
 
 void CQuilletApp::OpenFirstScript()
