@@ -36,6 +36,7 @@
 #include "media/DeviceNotice.h"
 #include "media/MediaEnvironment.h"
 #include "media/PictureFile.h"
+#include "model/ItemClipboard.h"
 #include "model/MediaItem.h"
 #include "model/gui/QuilletDoc.h"
 #include "platform/Profile.h"
@@ -137,12 +138,6 @@ void CloseModalDialogs()
     for (wxWindow* window : wxTopLevelWindows)
         if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
             dialog->EndModal(wxID_CANCEL);
-}
-
-bool IsScriptFile(const wxString& path)
-{
-    const wxString ext = GetFileExtension(path);
-    return ext == "cvk" || ext == "cvm" || ext == "box";
 }
 } // namespace
 
@@ -447,8 +442,7 @@ bool CQuilletApp::InitInstance()
     ProbeVideoControl();
     InstallMediaConnections();
 
-    new wxDocTemplate(docManager, "Cantivo Script", "*.cvk", "", "cvk", "CQuilletDoc", "CReportView",
-                      wxCLASSINFO(CQuilletDoc), wxCLASSINFO(CReportView));
+    CMyDocManager::AddScriptTemplate(*docManager);
 
     // The main window starts hidden with an empty script.
     InstallMainWindowHooks(*this);
