@@ -3,6 +3,7 @@
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
 #include "controls/gui/DragDropControls.h"
+#include "controls/gui/ModalQuestions.h"
 #include "frame/gui/CueDropToolBar.h"
 #include "frame/gui/MainMenu.h"
 
@@ -203,7 +204,7 @@ void CCustomizeSheet::DragFromBar(CommandBar bar, int index, wxWindow* source)
     m_placeList->SetSelection(index);
     wxTextDataObject data(MakeCommandDragText({commands[static_cast<size_t>(index)], PlaceOf(bar), index}));
     wxDropSource dropSource(data, source);
-    dropSource.DoDragDrop(wxDrag_CopyOnly);
+    RunDragLoop(dropSource, wxDrag_CopyOnly);
 }
 
 wxWindow* CCustomizeSheet::BuildCommandsPage(wxWindow* parent)
@@ -361,7 +362,7 @@ void CCustomizeSheet::BeginListDrag(wxListBox* list, bool fromPlace)
         const CommandDrag drag{commands[static_cast<size_t>(index)], fromPlace ? m_place : 0, fromPlace ? index : -1};
         wxTextDataObject data(MakeCommandDragText(drag));
         wxDropSource source(data, list);
-        source.DoDragDrop(wxDrag_CopyOnly);
+        RunDragLoop(source, wxDrag_CopyOnly);
     });
 }
 
