@@ -3,6 +3,7 @@
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
 #include "controls/gui/DragDropControls.h"
+#include "controls/gui/ModalQuestions.h"
 #include "frame/gui/CueDropToolBar.h"
 #include "frame/gui/MainMenu.h"
 
@@ -330,7 +331,7 @@ void CCustomizeSheet::DragFromBar(int bar, int index, wxWindow* source)
     m_placeList->SetSelection(index);
     wxTextDataObject data(MakeCommandDragText({commands[static_cast<size_t>(index)], bar, index}));
     wxDropSource dropSource(data, source);
-    dropSource.DoDragDrop(wxDrag_CopyOnly);
+    RunDragLoop(dropSource, wxDrag_CopyOnly);
 }
 
 wxWindow* CCustomizeSheet::BuildCommandsPage(wxWindow* parent)
@@ -622,7 +623,7 @@ void CCustomizeSheet::BeginListDrag(wxListBox* list, bool fromPlace)
         const CommandDrag drag{commands[static_cast<size_t>(index)], fromPlace ? m_place : 0, fromPlace ? index : -1};
         wxTextDataObject data(MakeCommandDragText(drag));
         wxDropSource source(data, list);
-        source.DoDragDrop(wxDrag_CopyOnly);
+        RunDragLoop(source, wxDrag_CopyOnly);
     });
 }
 

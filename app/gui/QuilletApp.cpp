@@ -36,6 +36,7 @@
 #include "media/DeviceNotice.h"
 #include "media/MediaEnvironment.h"
 #include "media/PictureFile.h"
+#include "model/ItemClipboard.h"
 #include "model/MediaItem.h"
 #include "model/gui/QuilletDoc.h"
 #include "platform/Profile.h"
@@ -131,19 +132,6 @@ bool InMainLoop()
     return loop && loop->IsMain() && !loop->IsYielding();
 }
 
-// Every modal dialog on screen ends as if cancelled.
-void CloseModalDialogs()
-{
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
-            dialog->EndModal(wxID_CANCEL);
-}
-
-bool IsScriptFile(const wxString& path)
-{
-    const wxString ext = GetFileExtension(path);
-    return ext == "cvk" || ext == "cvm" || ext == "box";
-}
 } // namespace
 
 CQuilletApp::CQuilletApp()
@@ -183,11 +171,12 @@ void CQuilletApp::HandleTerminationRequest()
         folder = GetAppOptions().MyCantaFolder;
     CScriptDoc::SetUnattendedSave(true, folder);
     // A box on screen, or one asked for while closing, would hold the shutdown until
-    // somebody answers it; so would the dialogs of start-up and any other dialog.
+    // somebody answers it; so would the dialogs of start-up, any other dialog, and work
+    // in a loop of its own (an import, a drag), which stops at its next step. Dialogs
+    // inside one another end one a look, the innermost first.
     CloseMessageBoxes(MessageBoxClosing::AllBoxes);
     CloseStartupDialogs();
-    CloseModalDialogs();
-    CloseWaitingQuestions();
+    EndQuestionsForSessionEnd();
     if (!m_started) {
         g_terminationRequested = 0;
         m_closeWhenStarted = true;
@@ -448,8 +437,7 @@ bool CQuilletApp::InitInstance()
     ProbeVideoControl();
     InstallMediaConnections();
 
-    new wxDocTemplate(docManager, "Cantivo Script", "*.cvk", "", "cvk", "CQuilletDoc", "CReportView",
-                      wxCLASSINFO(CQuilletDoc), wxCLASSINFO(CReportView));
+    CMyDocManager::AddScriptTemplate(*docManager);
 
     // The main window starts hidden with an empty script.
     InstallMainWindowHooks(*this);

@@ -1,6 +1,7 @@
 #include "controls/gui/DragDropControls.h"
 
 #include "base/GlobalHelpers.h"
+#include "controls/gui/ModalQuestions.h"
 #include "model/Item.h"
 #include "model/gui/ItemClipboardGui.h"
 
@@ -127,7 +128,7 @@ void CDragDropComboBox::BeginDrag(wxDataObject* data)
     std::unique_ptr<wxDataObject> owned(data);
     wxDropSource source(*owned, this);
     m_internalDrag = true;
-    source.DoDragDrop(wxDrag_CopyOnly);
+    RunDragLoop(source, wxDrag_CopyOnly);
     m_internalDrag = false;
     // A drag of our own refused over this combo ends without the toolkit telling the
     // combo that it left, which would leave it marked as under a drag.

@@ -3,6 +3,7 @@
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
 #include "controls/FileKinds.h"
+#include "controls/gui/ModalQuestions.h"
 #include "decks/gui/DeckToolBars.h"
 #include "firing/FiringHost.h"
 #include "media/MediaData.h"
@@ -785,7 +786,7 @@ void CFileDeck::DragSelection()
         return;
     }
     wxDropSource source(files, m_list);
-    source.DoDragDrop(wxDrag_CopyOnly);
+    RunDragLoop(source, wxDrag_CopyOnly);
 }
 
 void CFileDeck::ShowAdvancedToolBar(bool show)

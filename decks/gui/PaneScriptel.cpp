@@ -1,5 +1,6 @@
 #include "decks/gui/PaneScriptel.h"
 
+#include "controls/gui/ModalQuestions.h"
 #include "decks/BibleCue.h"
 #include "decks/BibleVersions.h"
 #include "decks/gui/BibleControls.h"
@@ -637,7 +638,7 @@ void CPaneScriptel::DragCues(const CMainItemArray& cues)
     // The drag source only refers to the data; it is ours to free when the drag ends.
     std::unique_ptr<wxCustomDataObject> data(CreateScriptDataObject(cues));
     wxDropSource source(*data, this);
-    source.DoDragDrop(wxDrag_CopyOnly);
+    RunDragLoop(source, wxDrag_CopyOnly);
     m_listButton->SetFocus();
 }
 

@@ -3,6 +3,7 @@
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
 #include "controls/MRUList.h"
+#include "controls/gui/ModalQuestions.h"
 #include "decks/gui/DeckToolBars.h"
 #include "firing/CueEngine.h"
 #include "dialogs/firing/CueListDropTarget.h"
@@ -899,7 +900,7 @@ void CPartWebDeck::StartListDrag(const wxString& address)
         return;
     }
     wxDropSource source(*data, this);
-    source.DoDragDrop(wxDrag_CopyOnly);
+    RunDragLoop(source, wxDrag_CopyOnly);
 }
 
 wxDragResult CPartWebDeck::DragEffect() const

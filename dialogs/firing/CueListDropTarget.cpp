@@ -1,6 +1,7 @@
 #include "dialogs/firing/CueListDropTarget.h"
 
 #include "controls/gui/DragDropControls.h"
+#include "controls/gui/ModalQuestions.h"
 #include "dialogs/firing/CueListCtrl.h"
 #include "model/ItemClipboard.h"
 #include "model/ItemFactory.h"
@@ -162,7 +163,7 @@ int CCueListDragDrop::RunDrag(const CMainItemArray& cues, bool allowMove)
     g_deckDragCues = &m_dragCopies;
     g_deckRightDrag = m_rightDrag;
     wxDropSource source(*m_dragData, &m_list);
-    const wxDragResult result = source.DoDragDrop(allowMove ? wxDrag_AllowMove : wxDrag_CopyOnly);
+    const wxDragResult result = RunDragLoop(source, allowMove ? wxDrag_AllowMove : wxDrag_CopyOnly);
     g_deckDragCues = nullptr;
     g_deckRightDrag = false;
     if (services.endOwnDrag)

@@ -1,5 +1,6 @@
 #include "frame/gui/CueDropToolBar.h"
 
+#include "controls/gui/ModalQuestions.h"
 #include "frame/gui/PaneCue.h"
 #include "frame/gui/PanicButtonPane.h"
 #include "base/CommandIds.h"
@@ -180,7 +181,7 @@ bool CCVBar::BeginCueDrag(const wxPoint& point)
     std::unique_ptr<wxCustomDataObject> data(CreateScriptDataObject(cues));
     m_dragSourceSlot = slot;
     wxDropSource source(*data, this);
-    source.DoDragDrop(wxDrag_CopyOnly);
+    RunDragLoop(source, wxDrag_CopyOnly);
     m_dragSourceSlot = -1;
     CPaneCue::EndOwnDrag();
     cues.RemoveAll();   // the slot's cue stays the slot's

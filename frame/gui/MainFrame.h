@@ -382,4 +382,9 @@ public:
     // A script that cannot be read is found out before the open one is closed: the
     // user keeps the script in front of them, unchanged.
     wxDocument* CreateDocument(const wxString& path, long flags = 0) override;
+
+    // Adds the template of the program's scripts (document CQuilletDoc, view CReportView):
+    // a script is named by any of the script extensions, the XML one and the two older
+    // binary ones, in any letter case.
+    static void AddScriptTemplate(wxDocManager& manager);
 };

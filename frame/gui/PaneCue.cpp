@@ -3,6 +3,7 @@
 #include "base/CommandIds.h"
 #include "controls/gui/DragDropControls.h"
 #include "base/GlobalHelpers.h"
+#include "controls/gui/ModalQuestions.h"
 #include "frame/gui/FrameHooks.h"
 #include "frame/gui/ReportView.h"
 #include "library/SongLoadSave.h"
@@ -250,7 +251,7 @@ void CPaneCue::DragPaneCue(bool rightButton)
     BeginOwnDrag(&cues, rightButton);
     std::unique_ptr<wxCustomDataObject> data(CreateScriptDataObject(cues));
     wxDropSource source(*data, this);
-    source.DoDragDrop(wxDrag_CopyOnly);
+    RunDragLoop(source, wxDrag_CopyOnly);
     EndOwnDrag();
     cues.RemoveAll();   // the pane's cue stays the pane's
     m_dragSource = false;

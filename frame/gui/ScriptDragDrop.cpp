@@ -697,7 +697,7 @@ wxDragResult CScriptDragDrop::DoDragDrop(std::unique_ptr<wxDataObject> data)
     m_actions->SetDragFromHere(true);
     CPaneCue::BeginOwnDrag(&g_ownCues, m_rightDragFromHere);
     wxDropSource source(*data, report->GetBody());
-    const wxDragResult result = source.DoDragDrop(IsLocked(m_view) ? wxDrag_CopyOnly : wxDrag_AllowMove);
+    const wxDragResult result = RunDragLoop(source, IsLocked(m_view) ? wxDrag_CopyOnly : wxDrag_AllowMove);
     CPaneCue::EndOwnDrag();
     if (result == wxDragMove && !IsLocked(m_view)) {
         // The cues went to another window as a move: they leave the script.

@@ -5,9 +5,12 @@
 // dropped as a new cue. They own the display's pointer, so they run one at a time.
 #include "frame/tests/gui/ScriptViewFixture.h"
 
+#include "controls/gui/ModalQuestions.h"
 #include "controls/tests/gui/PointerScript.h"
+#include "frame/gui/PaneCue.h"
 #include "frame/gui/ScriptDragDrop.h"
 #include "model/gui/ItemClipboardGui.h"
+#include "platform/SessionEnd.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <wx/image.h>
@@ -161,6 +164,57 @@ TEST_F(ScriptDragScreenTest, AFileFromAnotherProgramOpensAHoveredSectionScrollsA
         pictures += cue->GetCueType() == CueTypeImage;
     EXPECT_EQ(pictures, 1);
     EXPECT_EQ(view->Editing().GetCommandManager().UndoCount(), 1u);
+}
+
+// The session ends while cue rows are dragged, the button still held: the drag's loop
+// ends then and there (the program can close), nothing is dropped, and the pointer's
+// presses reach the view again.
+TEST_F(ScriptDragScreenTest, TheSessionsEndEndsADragWhileTheButtonIsHeld)
+{
+    frame->SetSize(0, 0, 1024, 1040);
+    for (int uid = 1; uid <= 6; ++uid)
+        Lyric(uid);
+    Rebuild();
+    CScriptDragDrop& target = *GetScriptDragDrop(*view);
+    std::atomic<bool> dragging{false};
+    std::atomic<bool> ended{false};
+    bool endAsked = false;
+    Watch watch([&] {
+        if (!endAsked && target.GetDropPosition() != DropNowhere) {
+            dragging = true;
+            endAsked = true;
+            EndQuestionsForSessionEnd();   // as the termination's look does, inside the drag
+        }
+        // The drag has returned to the view that began it.
+        if (endAsked && !CPaneCue::GetOwnDragCues())
+            ended = true;
+    });
+    const int height = Report().GetRowRect(1).height;
+    PointerScript script;
+    script.Jump(Screen(1, height / 2))
+        .Press()
+        .MoveTo(Screen(4, height / 2))
+        .NudgeUntil([&] { return dragging.load(); })
+        .WaitFor([&] { return ended.load(); })
+        .Release();
+    script.Start();
+    const bool ran = PumpUntil([&] { return script.Finished(); }) && script.Succeeded();
+    Settle();
+    SetSessionEnding(false);
+    ASSERT_TRUE(ran) << "the drag went on until the button was released";
+    EXPECT_EQ(Order(), "1 2 3 4 5 6");
+    EXPECT_EQ(view->Editing().GetCommandManager().UndoCount(), 0u);
+    int presses = 0;
+    Report().GetBody()->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent& event) {
+        ++presses;
+        event.Skip();
+    });
+    PointerScript click;
+    click.Jump(Screen(3, height / 2)).Press().Release();
+    click.Start();
+    PumpUntil([&] { return click.Finished(); });
+    Settle();
+    EXPECT_EQ(presses, 1) << "the drag's grab of the pointer stayed";
 }
 
 namespace {
