@@ -89,6 +89,16 @@ public:
     }
 };
 
+wxBookCtrlBase* FindBookCtrl(wxWindow& window)
+{
+    if (auto* book = dynamic_cast<wxBookCtrlBase*>(&window))
+        return book;
+    for (wxWindow* child : window.GetChildren())
+        if (wxBookCtrlBase* book = FindBookCtrl(*child))
+            return book;
+    return nullptr;
+}
+
 class CBookController : public wxHtmlHelpController {
 public:
     // No bookmarks: the window keeps no settings between runs, so they would not last.
@@ -108,8 +118,20 @@ protected:
         GtkWindowGroup* group = gtk_window_group_new();
         gtk_window_group_add_window(group, GTK_WINDOW(frame->GetHandle()));
         g_object_unref(group);
+        // Room for the book's pages and for every tab of the navigation beside them. The
+        // tabs not shown yet get their size now: the toolkit would lay their controls out
+        // in no room at all when the window first shows.
         if (m_spanish)
             TranslateLabels(*frame);
+        frame->SetSize(frame->FromDIP(wxSize(960, 700)));
+        frame->Layout();
+        if (wxBookCtrlBase* tabs = FindBookCtrl(*frame)) {
+            const wxSize room = tabs->GetCurrentPage() ? tabs->GetCurrentPage()->GetSize() : tabs->GetClientSize();
+            for (size_t i = 0; i < tabs->GetPageCount(); ++i) {
+                tabs->GetPage(i)->SetSize(room);
+                tabs->GetPage(i)->Layout();
+            }
+        }
         return frame;
     }
 

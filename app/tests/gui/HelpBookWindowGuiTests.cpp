@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <wx/bookctrl.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 
 namespace {
 
@@ -55,6 +56,9 @@ TEST(HelpBookWindow, TheSettingsDialogsHelpOpensTheBookAtThePagesTopic)
     GetAppOptions().CopyGroups(CAppOptions(), OPTGROUP_ALL);
     TheSongLibrary().Close();
     SetHelpBookCheck(nullptr);
+    // The book's pages carry pictures, as in the program.
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
 
     struct Case {
         int language;
@@ -65,9 +69,9 @@ TEST(HelpBookWindow, TheSettingsDialogsHelpOpensTheBookAtThePagesTopic)
         testsupport::GtkWarnings warnings;
         const std::optional<HelpBookProject> project = ReadHelpBookProject(BookPath(c.language));
         ASSERT_TRUE(project.has_value());
-        CHelpBookWindow help(BookPath(c.language), c.language == LANGUAGE_SPANISH);
+        auto help = std::make_unique<CHelpBookWindow>(BookPath(c.language), c.language == LANGUAGE_SPANISH);
         GetSettingsHooks() = {};
-        GetSettingsHooks().winHelp = [&](uint32_t context) { help.ShowTopic(context); };
+        GetSettingsHooks().winHelp = [&](uint32_t context) { help->ShowTopic(context); };
         CAppOptions working(GetAppOptions());
         auto* dialog = new CSettingsDlg(nullptr, working);
         dialog->Show();
@@ -82,15 +86,16 @@ TEST(HelpBookWindow, TheSettingsDialogsHelpOpensTheBookAtThePagesTopic)
             click.SetEventObject(button);
             button->ProcessWindowEvent(click);
             Pump();
-            ASSERT_NE(help.GetFrame(), nullptr);
-            EXPECT_TRUE(help.GetFrame()->IsShown());
-            EXPECT_EQ(help.GetShownPage(), *project->PageOf(context)) << context;
+            ASSERT_NE(help->GetFrame(), nullptr);
+            EXPECT_TRUE(help->GetFrame()->IsShown());
+            EXPECT_EQ(help->GetShownPage(), *project->PageOf(context)) << context;
         }
-        wxBookCtrlBase* tabs = FindBook(*help.GetFrame());
+        wxBookCtrlBase* tabs = FindBook(*help->GetFrame());
         ASSERT_NE(tabs, nullptr);
         EXPECT_EQ(tabs->GetPageText(0), wxString::FromUTF8(c.contents));
-        EXPECT_TRUE(help.GetFrame()->GetTitle().StartsWith(project->title)) << help.GetFrame()->GetTitle();
+        EXPECT_TRUE(help->GetFrame()->GetTitle().StartsWith(project->title)) << help->GetFrame()->GetTitle();
         dialog->Destroy();
+        help.reset();
         Pump();
         EXPECT_TRUE(warnings.Messages().empty()) << warnings.Text();
     }
