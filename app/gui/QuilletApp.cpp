@@ -778,7 +778,7 @@ int CQuilletApp::ExitInstance()
     SetHelpBookCheck(nullptr);
     m_hotKeyRequests.SetGrab(nullptr);
     m_escapeGrab.reset();
-    m_help.reset();
+    m_helpBook.reset();
     m_mainFrame = nullptr;
     CAppServices& services = GetAppServices();
     if (m_started) {

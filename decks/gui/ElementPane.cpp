@@ -2,6 +2,7 @@
 
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
+#include "base/HelpTopics.h"
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/ModalQuestions.h"
 #include "firing/CueKinds.h"
@@ -26,7 +27,7 @@ constexpr const char* kStyleEntry = "Icon Current Style";
 constexpr int kIconSize = 32;
 constexpr int kBarWidth = 100;
 constexpr int kBarHeight = 2;
-constexpr int kElementsHelpContext = 10;
+constexpr int kElementsHelpContext = helptopic::kElementsDeckMenu;
 
 CPaneElements* g_current = nullptr;
 

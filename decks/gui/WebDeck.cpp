@@ -2,6 +2,7 @@
 
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
+#include "base/HelpTopics.h"
 #include "controls/MRUList.h"
 #include "controls/gui/ModalQuestions.h"
 #include "decks/gui/DeckToolBars.h"
@@ -45,8 +46,8 @@ constexpr unsigned kClearQuestionId = 59521;
 constexpr unsigned kPopupQuestionId = 803;
 constexpr unsigned kNoneId = 41802;
 constexpr int kPlayButtonWidth = 18;
-constexpr int kWebHelpContext = 14;
-constexpr int kTemplateHelpContext = 45;
+constexpr int kWebHelpContext = helptopic::kWebDeck;
+constexpr int kTemplateHelpContext = helptopic::kTemplates;
 
 CPaneWebDeck* g_pane = nullptr;
 

@@ -4,6 +4,7 @@
 // for it when the wizard is switched off.
 #pragma once
 
+#include "base/HelpTopics.h"
 #include "controls/MRUList.h"
 #include "controls/gui/BaseDialog.h"
 #include "controls/gui/PropertySheet.h"
@@ -49,7 +50,7 @@ struct SongWizardHooks {
 };
 SongWizardHooks& GetSongWizardHooks();
 
-constexpr int kSongWizardHelpContext = 77;
+constexpr int kSongWizardHelpContext = helptopic::kSongWizard;
 
 // The page or dialog that embeds a lyric-cue template gallery over its placeholder 1738
 // and keeps the item the chosen template is applied to.

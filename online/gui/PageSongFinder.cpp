@@ -2,6 +2,7 @@
 
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
+#include "base/HelpTopics.h"
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/MRUComboBox.h"
 #include "controls/gui/SmallControls.h"
@@ -35,7 +36,7 @@ namespace {
 
 CPageSongFinder* g_lastCreated = nullptr;
 std::vector<CPageSongFinder*> g_pages;
-constexpr unsigned kTemplateHelp = 45;
+constexpr unsigned kTemplateHelp = helptopic::kTemplates;
 constexpr int kSetDefaultTemplate = 33160;
 constexpr int kTemplateHelpCommand = 33162;
 
@@ -1073,10 +1074,15 @@ void CPageSongFinder::OnTemplateChosen()
 
 void CPageSongFinder::OnTemplateMenu()
 {
+    // The commands lie above the toolkit's range of menu ids (a menu item with such an id
+    // fails the toolkit's check): the menu carries mapped ids.
     wxMenu menu;
-    menu.Append(kSetDefaultTemplate, "Set as Default Template");
-    menu.Append(kTemplateHelpCommand, "Help with Templates");
-    const int chosen = GetPopupMenuSelectionFromUser(menu, ScreenToClient(wxGetMousePosition()));
+    menu.Append(MapCommandId(kSetDefaultTemplate), LoadResString(kSetDefaultTemplate));
+    menu.Append(MapCommandId(kTemplateHelpCommand), LoadResString(kTemplateHelpCommand));
+    menu.Enable(MapCommandId(kTemplateHelpCommand), static_cast<bool>(GetSongFinderHooks().showHelp));
+    const auto& answer = GetSongFinderHooks().templateMenuAnswer;
+    const int picked = answer ? answer(menu) : GetPopupMenuSelectionFromUser(menu, ScreenToClient(wxGetMousePosition()));
+    const int chosen = picked == wxID_NONE ? wxID_NONE : UnmapCommandId(picked);
     if (chosen == kSetDefaultTemplate && m_gallery) {
         const int index = m_templateCombo ? m_templateCombo->GetSelection() : -1;
         if (index >= 0)

@@ -1,6 +1,7 @@
 // The quick song deck with its finder page over a song library made in the test: the
 // search with Enter, the chosen song's tiles firing a page, the column styles, the
 // registry's requery, the compact page's notices, the row colours and drops.
+#include "base/CommandIds.h"
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/SmallControls.h"
 #include "firing/FiringHost.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <wx/aui/auibar.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 
 #include <algorithm>
 #include <fstream>
@@ -222,6 +224,18 @@ TEST_F(SongFinderTest, TheDeckMenuSwitchesColumnsAndTheAdvancedBarAndKeepsItsMar
     GetSongFinderHooks().showHelp = [&](int c) { context = c; };
     pane->ExecuteMenuCommand(kDeckMenuHelp);
     EXPECT_EQ(context, 12);
+    // The template options menu (its commands lie above the toolkit's menu ids) offers
+    // Help with Templates, which opens the templates topic.
+    GetSongFinderHooks().templateMenuAnswer = [](const wxMenu& menu) {
+        for (const wxMenuItem* item : menu.GetMenuItems())
+            if (item->GetItemLabelText() == "Help with Templates")
+                return item->IsEnabled() ? item->GetId() : int(wxID_NONE);
+        return int(wxID_NONE);
+    };
+    wxCommandEvent options(wxEVT_TOOL, MapCommandId(kFinderTemplateOptions));
+    advancedBar->ProcessWindowEvent(options);
+    EXPECT_EQ(context, 45);
+    GetSongFinderHooks().templateMenuAnswer = nullptr;
     GetSongFinderHooks().showHelp = nullptr;
 }
 
