@@ -193,6 +193,27 @@ TEST_F(PreviewEditTest, TypingPastTheLastSlideFlowsOntoANewSlide)
     EXPECT_TRUE(Control().GetText(FileTypeWideText, false).Contains("line"));
 }
 
+// The Return that no longer fits leaves the break between the slides; what is typed
+// next starts the new slide, with no empty line above it.
+TEST_F(PreviewEditTest, TypingOnAfterAReturnThatFlowsStartsTheNewSlide)
+{
+    auto cue = TextCue({"first line"});
+    cue->TextData.BottomIndent = 6000;
+    wnd->EditItem(cue.get(), parent, 1);
+    Control().SetSel(Control().GetTextLength(), Control().GetTextLength());
+    for (int i = 0; i < 12 && cue->GetPageCount() < 2; ++i) {
+        Key(wxEVT_KEY_DOWN, WXK_RETURN);
+        if (cue->GetPageCount() < 2)
+            Type(wxString::Format("line %d", i));
+    }
+    ASSERT_EQ(cue->GetPageCount(), 2);
+    ASSERT_EQ(cue->CurrentPage, 1);
+    Type("next");
+    wnd->CommitEdit();
+    EXPECT_EQ(Plain(cue->Slides[1]), "next");
+    EXPECT_FALSE(Plain(cue->Slides[0]).EndsWith("\n"));
+}
+
 TEST_F(PreviewEditTest, BackspaceAtTheStartJoinsWithThePreviousSlide)
 {
     auto cue = TextCue({"alpha", "beta"});
