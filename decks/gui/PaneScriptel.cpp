@@ -1,5 +1,6 @@
 #include "decks/gui/PaneScriptel.h"
 
+#include "base/CommandIds.h"
 #include "decks/BibleCue.h"
 #include "decks/BibleVersions.h"
 #include "decks/gui/BibleControls.h"
@@ -268,13 +269,14 @@ void CPaneScriptel::BuildBars()
             m_listButton->SetFocus();
             return;
         }
+        // Menu items carry the toolkit's ids: none can carry a command id above 32767.
         wxMenu menu;
-        menu.AppendCheckItem(ID_MENU_REFERENCE_SEARCH, StringTable::Load(49913));
-        menu.AppendCheckItem(ID_MENU_TEXT_SEARCH, StringTable::Load(49914));
-        menu.Check(m_searchMode == 1 ? ID_MENU_REFERENCE_SEARCH : ID_MENU_TEXT_SEARCH, true);
+        menu.AppendCheckItem(MapCommandId(ID_MENU_REFERENCE_SEARCH), StringTable::Load(49913));
+        menu.AppendCheckItem(MapCommandId(ID_MENU_TEXT_SEARCH), StringTable::Load(49914));
+        menu.Check(MapCommandId(m_searchMode == 1 ? ID_MENU_REFERENCE_SEARCH : ID_MENU_TEXT_SEARCH), true);
         const int chosen = GetPopupMenuSelectionFromUser(menu);
         if (chosen != wxID_NONE)
-            ChooseSearchMode(chosen, id == ID_REFERENCE_SEARCH);
+            ChooseSearchMode(UnmapCommandId(chosen), id == ID_REFERENCE_SEARCH);
     };
     Bind(wxEVT_TOOL, [searchClick](wxCommandEvent&) { searchClick(ID_TEXT_SEARCH); }, ID_TEXT_SEARCH);
     Bind(wxEVT_TOOL, [searchClick](wxCommandEvent&) { searchClick(ID_REFERENCE_SEARCH); }, ID_REFERENCE_SEARCH);
@@ -285,11 +287,12 @@ void CPaneScriptel::BuildBars()
             return;
         const BibleDeckServices& services = GetBibleDeckServices();
         wxMenu menu;
-        menu.Append(ID_ADD_VERSION, StringTable::Load(kAddVersionLabel));
-        menu.Append(ID_BIBLE_SETTINGS, StringTable::Load(kBibleSettingsLabel));
-        menu.Enable(ID_ADD_VERSION, services.canAddVersion && services.canAddVersion() && services.addVersion);
-        menu.Enable(ID_BIBLE_SETTINGS, static_cast<bool>(services.showBibleSettings));
-        const int chosen = GetPopupMenuSelectionFromUser(menu);
+        menu.Append(MapCommandId(ID_ADD_VERSION), StringTable::Load(kAddVersionLabel));
+        menu.Append(MapCommandId(ID_BIBLE_SETTINGS), StringTable::Load(kBibleSettingsLabel));
+        menu.Enable(MapCommandId(ID_ADD_VERSION),
+                    services.canAddVersion && services.canAddVersion() && services.addVersion);
+        menu.Enable(MapCommandId(ID_BIBLE_SETTINGS), static_cast<bool>(services.showBibleSettings));
+        const int chosen = UnmapCommandId(GetPopupMenuSelectionFromUser(menu));
         if (chosen == ID_ADD_VERSION)
             AddVersion();
         else if (chosen == ID_BIBLE_SETTINGS && services.showBibleSettings)

@@ -1074,9 +1074,9 @@ void CPageSongFinder::OnTemplateChosen()
 void CPageSongFinder::OnTemplateMenu()
 {
     wxMenu menu;
-    menu.Append(kSetDefaultTemplate, "Set as Default Template");
-    menu.Append(kTemplateHelpCommand, "Help with Templates");
-    const int chosen = GetPopupMenuSelectionFromUser(menu, ScreenToClient(wxGetMousePosition()));
+    menu.Append(MapCommandId(kSetDefaultTemplate), "Set as Default Template");
+    menu.Append(MapCommandId(kTemplateHelpCommand), "Help with Templates");
+    const int chosen = UnmapCommandId(GetPopupMenuSelectionFromUser(menu, ScreenToClient(wxGetMousePosition())));
     if (chosen == kSetDefaultTemplate && m_gallery) {
         const int index = m_templateCombo ? m_templateCombo->GetSelection() : -1;
         if (index >= 0)

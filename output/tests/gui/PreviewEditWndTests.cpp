@@ -19,6 +19,7 @@
 #include "testsupport/ClipboardHolder.h"
 #include "testsupport/EventPump.h"
 #include "testsupport/ModalAnswer.h"
+#include "testsupport/PopupMenuWatch.h"
 #include "testsupport/ScreenGrab.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/image.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
 #include <map>
@@ -635,4 +637,28 @@ TEST_F(PreviewEditTest, PasteFollowsTextOnTheClipboardWithoutAskingTheWindowSyst
         })) << "an enabling check ran the toolkit's loop";
     }
     wnd->EndEdit(false);
+}
+
+// A right click on the in-place text opens its menu once; a choice made there runs (the
+// items carry ids a menu can hold).
+TEST_F(PreviewEditTest, TheTextsMenuOpensOnceAndItsChoiceRuns)
+{
+    auto cue = TextCue({"hello world"});
+    wnd->EditItem(cue.get(), parent, 1);
+    ASSERT_TRUE(wnd->IsTextEditing());
+    Control().SetSel(0, 2);
+    // Text on the clipboard: Cut, Copy, Paste and Select All are all enabled.
+    const testsupport::CClipboardHolder holder("UTF8_STRING", "psalm");
+    ASSERT_TRUE(holder.Started());
+    ASSERT_TRUE(PumpUntil([&] { return GetPreviewEditCommandState(57637, wnd->GetCommandState())->enable; }, 4000));
+    CPopupMenuWatch watch([](int n) { return std::string(n == 1 ? "Down Down Down Down Return" : "Escape"); });
+    wxUIActionSimulator sim;
+    sim.MouseMove(EditorWindow().GetScreenRect().GetPosition() + wxPoint(10, 10));
+    PumpEvents(50);
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    const long length = Control().GetTextLength();
+    ASSERT_TRUE(PumpUntil([&] { return Sel().cpMin == 0 && Sel().cpMax == length; }, 4000))
+        << Sel().cpMin << " " << Sel().cpMax;
+    PumpEvents(400);
+    EXPECT_EQ(watch.opened, 1);
 }
