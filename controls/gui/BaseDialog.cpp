@@ -234,9 +234,12 @@ void CBaseDialogT<Window>::OnCharHook(wxKeyEvent& event)
     if (HandleDialogKey(event, true))
         return;
     if (IsEnterOrEscape(event.GetKeyCode())) {
-        // Not to the dialog: the focused control gets the key as a normal key press.
-        if (event.GetKeyCode() == WXK_ESCAPE || FocusTakesEnter(wxWindow::FindFocus()))
-            event.DoAllowNextEvent();
+        // Not to the dialog: a focused control that takes Enter gets it as a normal key
+        // press. Passing the hook on is what lets the toolkit send it the key (allowing
+        // the next event of a handled hook does not), and the dialog's own key step acts
+        // on Escape only.
+        if (event.GetKeyCode() != WXK_ESCAPE && FocusTakesEnter(wxWindow::FindFocus()))
+            event.Skip();
         return;
     }
     event.Skip();

@@ -1,6 +1,7 @@
 #include "decks/gui/WebDeck.h"
 
 #include "base/CommandIds.h"
+#include "base/gui/ContextMenuControls.h"
 #include "base/GlobalHelpers.h"
 #include "base/HelpTopics.h"
 #include "controls/MRUList.h"
@@ -232,7 +233,7 @@ CPartWebDeck::CPartWebDeck(wxWindow* parent, int paneId)
     });
     m_history->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& event) { ActivateHistoryRow(int(event.GetIndex())); });
     m_bookmarks->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& event) { ActivateBookmark(int(event.GetIndex())); });
-    m_bookmarks->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, [this](wxListEvent&) {
+    BindListContextMenu(*m_bookmarks, [this](long, const wxPoint&) {
         wxMenu menu;
         menu.Append(ID_WEB_REMOVE_BOOKMARK, Text(66560, "Remove from Bookmark"));
         menu.Enable(ID_WEB_REMOVE_BOOKMARK, IsCommandEnabled(ID_WEB_REMOVE_BOOKMARK));
