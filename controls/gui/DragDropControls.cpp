@@ -35,6 +35,7 @@ bool CComboDropTarget::Refuses(wxWindow* underCursor) const
 wxDragResult CComboDropTarget::OnEnter(wxCoord x, wxCoord y, wxDragResult)
 {
     m_combo->SetDragOver(true);
+    FetchDragData(x, y);
     CDragDropOwner* owner = Owner();
     if (!owner || Refuses(wxFindWindowAtPoint(wxGetMousePosition())))
         return wxDragNone;
@@ -43,6 +44,7 @@ wxDragResult CComboDropTarget::OnEnter(wxCoord x, wxCoord y, wxDragResult)
 
 wxDragResult CComboDropTarget::OnDragOver(wxCoord x, wxCoord y, wxDragResult)
 {
+    FetchDragData(x, y);
     CDragDropOwner* owner = Owner();
     if (!owner || Refuses(wxFindWindowAtPoint(wxGetMousePosition())))
         return wxDragNone;
@@ -51,6 +53,7 @@ wxDragResult CComboDropTarget::OnDragOver(wxCoord x, wxCoord y, wxDragResult)
 
 wxDragResult CComboDropTarget::OnData(wxCoord x, wxCoord y, wxDragResult def)
 {
+    DragDropped();
     CDragDropOwner* owner = Owner();
     if (!owner || !GetData())
         return wxDragNone;
@@ -152,6 +155,7 @@ wxDragResult CXTButtonDropTarget::OnEnter(wxCoord x, wxCoord y, wxDragResult)
     if (!owner)
         return wxDragNone;
     m_button->SetDragOver(true);
+    FetchDragData(x, y);
     // Clicked once on entry, so the page the button stands for comes forward.
     wxCommandEvent click(wxEVT_BUTTON, m_button->GetId());
     click.SetEventObject(m_button);
@@ -161,12 +165,14 @@ wxDragResult CXTButtonDropTarget::OnEnter(wxCoord x, wxCoord y, wxDragResult)
 
 wxDragResult CXTButtonDropTarget::OnDragOver(wxCoord x, wxCoord y, wxDragResult)
 {
+    FetchDragData(x, y);
     CDragDropOwner* owner = Owner();
     return owner ? owner->OnDragOver(GetDataObject(), CurrentDragKeyState(), wxPoint(x, y)) : wxDragNone;
 }
 
 wxDragResult CXTButtonDropTarget::OnData(wxCoord x, wxCoord y, wxDragResult def)
 {
+    DragDropped();
     CDragDropOwner* owner = Owner();
     if (!owner || !GetData())
         return wxDragNone;

@@ -112,6 +112,7 @@ CCueListDragDrop::~CCueListDragDrop()
 {
     m_scrollTimer.Stop();
     m_dragCopies.DeleteAll();
+    m_arrivedCues.DeleteAll();
 }
 
 // ---------------------------------------------------------------- dragging out
@@ -162,7 +163,7 @@ int CCueListDragDrop::RunDrag(const CMainItemArray& cues, bool allowMove)
     g_deckDragCues = &m_dragCopies;
     g_deckRightDrag = m_rightDrag;
     wxDropSource source(*m_dragData, &m_list);
-    const wxDragResult result = source.DoDragDrop(allowMove ? wxDrag_AllowMove : wxDrag_CopyOnly);
+    const wxDragResult result = DoCheckedDragDrop(source, allowMove ? wxDrag_AllowMove : wxDrag_CopyOnly);
     g_deckDragCues = nullptr;
     g_deckRightDrag = false;
     if (services.endOwnDrag)
@@ -177,12 +178,27 @@ bool CCueListDragDrop::IsOverFileCombo() const
     return m_combo && m_combo->IsShownOnScreen() && m_combo->GetScreenRect().Contains(wxGetMousePosition());
 }
 
-CueDragState CCueListDragDrop::ReadDrag(wxDataObject* data, const wxPoint& point) const
+const CMainItemArray* CCueListDragDrop::ArrivedCues(wxDataObject* data)
+{
+    auto* composite = dynamic_cast<wxDataObjectComposite*>(data);
+    if (!composite || composite->GetReceivedFormat() != GetScriptClipboardFormat())
+        return nullptr;
+    if (data != m_arrivedFrom || CDragDataFetch::Arrivals() != m_arrivedCount) {
+        m_arrivedCues.DeleteAll();
+        ReadDroppedCues(data, m_arrivedCues);
+        m_arrivedFrom = data;
+        m_arrivedCount = CDragDataFetch::Arrivals();
+    }
+    return &m_arrivedCues;
+}
+
+CueDragState CCueListDragDrop::ReadDrag(wxDataObject* data, const wxPoint& point)
 {
     CueDragState drag;
     drag.hasFiles = m_fileDrag;
     drag.hasCues = m_cueDrag;
-    // Files this program knows already (handed over without the window system) are judged now.
+    // Files whose names have arrived (asked for as the drag entered, or handed over
+    // without the window system) are judged now.
     if (auto* composite = dynamic_cast<wxDataObjectComposite*>(data))
         if (composite->GetReceivedFormat().GetType() == wxDF_FILENAME)
             if (auto* files = dynamic_cast<wxFileDataObject*>(composite->GetObject(wxDF_FILENAME))) {
@@ -193,8 +209,10 @@ CueDragState CCueListDragDrop::ReadDrag(wxDataObject* data, const wxPoint& point
         drag.cues = nullptr;
     else if (g_deckDragCues)
         drag.cues = g_deckDragCues;
-    else if (const auto& own = CueDropServices().ownDragCues)
+    else if (const auto& own = CueDropServices().ownDragCues; own && own())
         drag.cues = own();
+    else
+        drag.cues = ArrivedCues(data);
     drag.overFileCombo = IsOverFileCombo();
     const wxPoint screen = m_deck.ClientToScreen(point);
     drag.inListWindow = m_list.GetScreenRect().Contains(screen);
@@ -264,8 +282,8 @@ bool CCueListDragDrop::OnDrop(wxDataObject* data, wxDragResult effect, const wxP
         m_engine.OnDragLeave();
         return false;
     }
-    // Another program's files are named only now: they meet the deck's rule for files here,
-    // as known files do over the list.
+    // Files whose names arrive only with the drop meet the deck's rule for files here, as
+    // files named earlier did over the list.
     if (auto* composite = dynamic_cast<wxDataObjectComposite*>(data);
         composite && composite->GetReceivedFormat().GetType() == wxDF_FILENAME)
         if (auto* files = dynamic_cast<wxFileDataObject*>(composite->GetObject(wxDF_FILENAME))) {
@@ -392,6 +410,7 @@ wxPoint CCueListDropTarget::ToDeck(wxCoord x, wxCoord y) const
 
 bool CCueListDropTarget::OnDrop(wxCoord, wxCoord)
 {
+    DragDropped();
     // A refusing answer leaves the toolkit's drag with the last target's effect (the
     // toolkit is not told "none"), so a drop here that was refused must not ask for the
     // data: the source would take the drop for that effect (a move would delete its cues).
@@ -400,11 +419,13 @@ bool CCueListDropTarget::OnDrop(wxCoord, wxCoord)
 
 wxDragResult CCueListDropTarget::OnEnter(wxCoord x, wxCoord y, wxDragResult)
 {
+    FetchDragData(x, y);
     return m_owner.OnDragEnter(GetDataObject(), CurrentDragKeyState(), ToDeck(x, y));
 }
 
 wxDragResult CCueListDropTarget::OnDragOver(wxCoord x, wxCoord y, wxDragResult)
 {
+    FetchDragData(x, y);
     return m_owner.OnDragOver(GetDataObject(), CurrentDragKeyState(), ToDeck(x, y));
 }
 
