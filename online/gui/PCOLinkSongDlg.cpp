@@ -54,6 +54,7 @@ void ReplaceWithIconButton(wxWindow* window, int icon)
     if (!plain || !picture.IsOk())
         return;
     auto* button = new CIconButton(plain->GetParent(), plain->GetId(), plain->GetLabel());
+    button->SetThemed(true);
     button->SetIcon(picture);
     button->SetToolTip(plain->GetToolTipText().empty() ? plain->GetLabel() : plain->GetToolTipText());
     if (wxSizer* sizer = plain->GetContainingSizer())
@@ -431,6 +432,7 @@ CPCOSongDataDialog::CPCOSongDataDialog(wxWindow* parent) : CBaseDialog(IDD_PCO_S
     m_copyrightField = new wxTextCtrl(this, IDC_PCO_DATA_COPYRIGHT);
     m_ccliField = new wxTextCtrl(this, IDC_PCO_DATA_CCLI);
     auto* symbol = new CIconButton(this, IDC_PCO_DATA_SYMBOL, "C");
+    symbol->SetThemed(true);
     symbol->SetIcon(ButtonIcon(kCopyrightIcon));
     symbol->SetToolTip(LoadResString(IDS_INSERT_COPYRIGHT));
     auto* grid = new wxFlexGridSizer(3, gap, gap);
