@@ -38,6 +38,16 @@ wxDragResult ToResult(int effect)
     }
 }
 
+// The cues of a drag's data in the cue format, once they have arrived (asked for as the
+// drag entered, or handed over without the window system).
+const CMainItemArray* ArrivedCues(wxDataObject* data)
+{
+    auto* composite = dynamic_cast<wxDataObjectComposite*>(data);
+    if (!composite || composite->GetReceivedFormat() != GetScriptClipboardFormat())
+        return nullptr;
+    return &DraggedCuesOf(data);
+}
+
 // The mark: a plain dark window over the list, moved and shown or hidden.
 class InsertMarkWindow : public wxWindow {
 public:
@@ -112,7 +122,6 @@ CCueListDragDrop::~CCueListDragDrop()
 {
     m_scrollTimer.Stop();
     m_dragCopies.DeleteAll();
-    m_arrivedCues.DeleteAll();
 }
 
 // ---------------------------------------------------------------- dragging out
@@ -176,20 +185,6 @@ int CCueListDragDrop::RunDrag(const CMainItemArray& cues, bool allowMove)
 bool CCueListDragDrop::IsOverFileCombo() const
 {
     return m_combo && m_combo->IsShownOnScreen() && m_combo->GetScreenRect().Contains(wxGetMousePosition());
-}
-
-const CMainItemArray* CCueListDragDrop::ArrivedCues(wxDataObject* data)
-{
-    auto* composite = dynamic_cast<wxDataObjectComposite*>(data);
-    if (!composite || composite->GetReceivedFormat() != GetScriptClipboardFormat())
-        return nullptr;
-    if (data != m_arrivedFrom || CDragDataFetch::Arrivals() != m_arrivedCount) {
-        m_arrivedCues.DeleteAll();
-        ReadDroppedCues(data, m_arrivedCues);
-        m_arrivedFrom = data;
-        m_arrivedCount = CDragDataFetch::Arrivals();
-    }
-    return &m_arrivedCues;
 }
 
 CueDragState CCueListDragDrop::ReadDrag(wxDataObject* data, const wxPoint& point)

@@ -94,8 +94,6 @@ public:
 
 private:
     CueDragState ReadDrag(wxDataObject* data, const wxPoint& point);
-    // The cues of a drag's data that arrived while it moves (read once per arrival).
-    const CMainItemArray* ArrivedCues(wxDataObject* data);
     bool IsOverFileCombo() const;
     void DoDeferredLeave();
 
@@ -107,11 +105,6 @@ private:
     wxTimer m_scrollTimer;
     std::unique_ptr<wxDataObject> m_dragData;
     CMainItemArray m_dragCopies;   // what the drag carries
-    // The cues read from a drag's data that arrived before the drop, and what they were
-    // read from (the data object and the program's count of arrivals then).
-    CMainItemArray m_arrivedCues;
-    const wxDataObject* m_arrivedFrom = nullptr;
-    unsigned long m_arrivedCount = 0;
     bool m_rightDrag = false;
     // A context menu held back while the right button is down.
     bool m_menuPending = false;

@@ -213,9 +213,7 @@ wxDragResult CCVBar::OnDragOver(wxDataObject* data, int, const wxPoint& point)
             return CueBarDropEffect(m_dropSlot, m_dragSourceSlot, nullptr, &paths);
         }
     }
-    DroppedCues dropped;
-    ReadDroppedCues(data, dropped.cues);
-    return CueBarDropEffect(m_dropSlot, m_dragSourceSlot, &dropped.cues, nullptr);
+    return CueBarDropEffect(m_dropSlot, m_dragSourceSlot, &DraggedCuesOf(data), nullptr);
 }
 
 wxDragResult CCVBar::OnDropEx(wxDataObject* data, wxDragResult dropDefault, wxDragResult, const wxPoint& point)

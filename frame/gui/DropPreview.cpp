@@ -163,9 +163,7 @@ wxDragResult DropPreviewDragOver(CPreviewWndWithDrop& window, wxDataObject* data
         return wxDragCopy;
     if (!DroppedFilesAccepted(data))
         return wxDragNone;
-    DroppedCues dropped;
-    ReadDroppedCues(data, dropped.cues);
-    return AcceptsDroppedCues(window, dropped.cues) ? wxDragCopy : wxDragNone;
+    return AcceptsDroppedCues(window, DraggedCuesOf(data)) ? wxDragCopy : wxDragNone;
 }
 
 bool DropPreviewDrop(CPreviewWndWithDrop& window, const wxPoint& point, wxDataObject& data)

@@ -287,9 +287,7 @@ wxDragResult CPaneCue::OnDragOver(wxDataObject* data, int, const wxPoint&)
     auto* composite = dynamic_cast<wxDataObjectComposite*>(data);
     if (composite && composite->GetReceivedFormat().GetType() == wxDF_INVALID)
         return wxDragCopy;
-    DroppedCues dropped;
-    ReadDroppedCues(data, dropped.cues);
-    return DropEffectFor(dropped.cues);
+    return DropEffectFor(DraggedCuesOf(data));
 }
 
 wxDragResult CPaneCue::OnDropEx(wxDataObject* data, wxDragResult dropDefault, wxDragResult, const wxPoint& point)

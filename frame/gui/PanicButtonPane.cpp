@@ -308,9 +308,7 @@ wxDragResult CPanikButtonPane::OnDragOver(wxDataObject* data, int, const wxPoint
             return AcceptAt(point, nullptr, &paths);
         }
     }
-    DroppedCues dropped;
-    ReadDroppedCues(data, dropped.cues);
-    return AcceptAt(point, &dropped.cues, nullptr);
+    return AcceptAt(point, &DraggedCuesOf(data), nullptr);
 }
 
 wxDragResult CPanikButtonPane::OnDropEx(wxDataObject* data, wxDragResult dropDefault, wxDragResult,
