@@ -558,6 +558,13 @@ void CPlayer::CheckPosition()
     }
 }
 
+void CPlayer::ReportReadFailure(std::unique_lock<std::mutex>& nl)
+{
+    const bool gone = ::access(m_source.utf8_str(), R_OK) != 0;
+    nl.unlock();
+    PostEvent(gone ? EC_DVD_DISC_EJECTED : EC_DVD_ERROR, gone ? 0 : DVD_ERROR_Unexpected);
+}
+
 bool CPlayer::DiscPresent()
 {
     // A folder can vanish under open files without any read failing.
@@ -655,9 +662,7 @@ bool CPlayer::ReadBackwards(std::vector<uint8_t>& data)
         for (int i = 0; !atUnit && i < kMaxEmptyEvents; ++i) {
             int32_t event = 0, length = 0;
             if (dvdnav_get_next_block(m_nav, block, &event, &length) != DVDNAV_STATUS_OK) {
-                const bool gone = ::access(m_source.utf8_str(), R_OK) != 0;
-                nl.unlock();
-                PostEvent(gone ? EC_DVD_DISC_EJECTED : EC_DVD_ERROR, gone ? 0 : DVD_ERROR_Unexpected);
+                ReportReadFailure(nl);
                 return false;
             }
             switch (event) {
@@ -789,9 +794,7 @@ bool CPlayer::ReadBlocks(std::vector<uint8_t>& data)
         }
         int32_t event = 0, length = 0;
         if (dvdnav_get_next_block(m_nav, block, &event, &length) != DVDNAV_STATUS_OK) {
-            const bool gone = ::access(m_source.utf8_str(), R_OK) != 0;
-            nl.unlock();
-            PostEvent(gone ? EC_DVD_DISC_EJECTED : EC_DVD_ERROR, gone ? 0 : DVD_ERROR_Unexpected);
+            ReportReadFailure(nl);
             return false;
         }
         switch (event) {

@@ -179,6 +179,9 @@ private:
     bool ThrottleBackwards(std::unique_lock<std::mutex>& nl, int64_t due);
     // Whether the disc is still there (checked at most twice a second, navLock held).
     bool DiscPresent();
+    // A read of the disc failed: the disc went, or it cannot be read; told to the host
+    // (navLock released).
+    void ReportReadFailure(std::unique_lock<std::mutex>& nl);
     void CheckPosition(); // navLock held
     // Position, presence, time events and scanning at a navigation packet (navLock
     // held); false when the disc has gone.

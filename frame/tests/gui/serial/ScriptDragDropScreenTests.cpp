@@ -59,6 +59,23 @@ struct ScriptDragScreenTest : ScriptViewTest {
         return out;
     }
     wxVScrolledWindow& Body() { return *dynamic_cast<wxVScrolledWindow*>(Report().GetBody()); }
+    // Four cues with the second selected, and another window with the target beside the
+    // view; the window (destroyed by the test).
+    wxFrame* FourCuesAndAnotherWindow(wxDropTarget* target)
+    {
+        frame->SetSize(0, 0, 900, 700);
+        for (int uid = 1; uid <= 4; ++uid)
+            Lyric(uid);
+        Rebuild();
+        auto* other = new wxFrame(nullptr, wxID_ANY, "other", wxPoint(1100, 100), wxSize(300, 300));
+        other->SetDropTarget(target);
+        other->Show();
+        PumpUntil([&] { return other->IsShownOnScreen(); }, 3000);
+        Settle();
+        Click(1, 5);
+        Settle();
+        return other;
+    }
 };
 
 TEST_F(ScriptDragScreenTest, ThreeCuesDraggedDownKeepOrderNumbersAndSelectionWithARedMark)
@@ -287,18 +304,8 @@ private:
 // was a move for the toolkit, and the cue left the script. It stays.
 TEST_F(ScriptDragScreenTest, AMoveReadOnTheWayButDroppedNowhereLeavesTheScript)
 {
-    frame->SetSize(0, 0, 900, 700);
-    for (int uid = 1; uid <= 4; ++uid)
-        Lyric(uid);
-    Rebuild();
-    auto* other = new wxFrame(nullptr, wxID_ANY, "other", wxPoint(1100, 100), wxSize(300, 300));
     auto* target = new ReadingTarget;
-    other->SetDropTarget(target);
-    other->Show();
-    PumpUntil([&] { return other->IsShownOnScreen(); }, 3000);
-    Settle();
-    Click(1, 5);
-    Settle();
+    wxFrame* other = FourCuesAndAnotherWindow(target);
     PointerScript script;
     script.Jump(Screen(1, Report().GetRowRect(1).height / 2))
         .Press()
@@ -319,18 +326,8 @@ TEST_F(ScriptDragScreenTest, AMoveReadOnTheWayButDroppedNowhereLeavesTheScript)
 
 TEST_F(ScriptDragScreenTest, CuesMovedIntoAnotherWindowLeaveTheScriptAsOneUndoStep)
 {
-    frame->SetSize(0, 0, 900, 700);
-    for (int uid = 1; uid <= 4; ++uid)
-        Lyric(uid);
-    Rebuild();
-    auto* other = new wxFrame(nullptr, wxID_ANY, "other", wxPoint(1100, 100), wxSize(300, 300));
     auto* target = new MovingTarget;
-    other->SetDropTarget(target);
-    other->Show();
-    PumpUntil([&] { return other->IsShownOnScreen(); }, 3000);
-    Settle();
-    Click(1, 5);
-    Settle();
+    wxFrame* other = FourCuesAndAnotherWindow(target);
     const wxPoint into = other->GetScreenRect().GetPosition() + wxPoint(150, 150);
     PointerScript script;
     script.Jump(Screen(1, Report().GetRowRect(1).height / 2))
