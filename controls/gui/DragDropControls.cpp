@@ -36,6 +36,7 @@ bool CComboDropTarget::Refuses(wxWindow* underCursor) const
 wxDragResult CComboDropTarget::OnEnter(wxCoord x, wxCoord y, wxDragResult)
 {
     m_combo->SetDragOver(true);
+    FetchDragData(x, y);
     CDragDropOwner* owner = Owner();
     if (!owner || Refuses(wxFindWindowAtPoint(wxGetMousePosition())))
         return wxDragNone;
@@ -44,6 +45,7 @@ wxDragResult CComboDropTarget::OnEnter(wxCoord x, wxCoord y, wxDragResult)
 
 wxDragResult CComboDropTarget::OnDragOver(wxCoord x, wxCoord y, wxDragResult)
 {
+    FetchDragData(x, y);
     CDragDropOwner* owner = Owner();
     if (!owner || Refuses(wxFindWindowAtPoint(wxGetMousePosition())))
         return wxDragNone;
@@ -52,6 +54,7 @@ wxDragResult CComboDropTarget::OnDragOver(wxCoord x, wxCoord y, wxDragResult)
 
 wxDragResult CComboDropTarget::OnData(wxCoord x, wxCoord y, wxDragResult def)
 {
+    DragDropped();
     CDragDropOwner* owner = Owner();
     if (!owner || !GetData())
         return wxDragNone;
@@ -153,6 +156,7 @@ wxDragResult CXTButtonDropTarget::OnEnter(wxCoord x, wxCoord y, wxDragResult)
     if (!owner)
         return wxDragNone;
     m_button->SetDragOver(true);
+    FetchDragData(x, y);
     // Clicked once on entry, so the page the button stands for comes forward.
     wxCommandEvent click(wxEVT_BUTTON, m_button->GetId());
     click.SetEventObject(m_button);
@@ -162,12 +166,14 @@ wxDragResult CXTButtonDropTarget::OnEnter(wxCoord x, wxCoord y, wxDragResult)
 
 wxDragResult CXTButtonDropTarget::OnDragOver(wxCoord x, wxCoord y, wxDragResult)
 {
+    FetchDragData(x, y);
     CDragDropOwner* owner = Owner();
     return owner ? owner->OnDragOver(GetDataObject(), CurrentDragKeyState(), wxPoint(x, y)) : wxDragNone;
 }
 
 wxDragResult CXTButtonDropTarget::OnData(wxCoord x, wxCoord y, wxDragResult def)
 {
+    DragDropped();
     CDragDropOwner* owner = Owner();
     if (!owner || !GetData())
         return wxDragNone;

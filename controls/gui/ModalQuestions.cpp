@@ -1,6 +1,7 @@
 #include "controls/gui/ModalQuestions.h"
 
 #include "platform/SessionEnd.h"
+#include "platform/gui/DragData.h"
 
 #include <gtk/gtk.h>
 #include <wx/app.h>
@@ -141,5 +142,5 @@ wxDragResult RunDragLoop(wxDropSource& source, int flags)
                                 : gdk_display_get_default_seat(gdk_display_get_default()));
         }
     });
-    return source.DoDragDrop(flags);
+    return DoCheckedDragDrop(source, flags);
 }

@@ -175,12 +175,14 @@ void CPaneCue::BeginOwnDrag(const CMainItemArray* cues, bool rightButton)
 {
     g_ownDragCues = cues;
     g_ownRightDrag = rightButton;
+    CDragDataFetch::SetOwnDragNamed(cues != nullptr);
 }
 
 void CPaneCue::EndOwnDrag()
 {
     g_ownDragCues = nullptr;
     g_ownRightDrag = false;
+    CDragDataFetch::SetOwnDragNamed(false);
 }
 
 std::unique_ptr<wxMenu> CPaneCue::BuildDropMenu()
@@ -281,13 +283,12 @@ wxDragResult CPaneCue::OnDragOver(wxDataObject* data, int, const wxPoint&)
     // A drag of this program is judged by its cues.
     if (g_ownDragCues)
         return DropEffectFor(*g_ownDragCues);
-    // Another program's data may not have arrived yet; it is judged when it is dropped.
+    // Another program's data, asked for as the drag entered, may not have arrived yet: it
+    // is let through until it does (and judged again at the drop).
     auto* composite = dynamic_cast<wxDataObjectComposite*>(data);
     if (composite && composite->GetReceivedFormat().GetType() == wxDF_INVALID)
         return wxDragCopy;
-    DroppedCues dropped;
-    ReadDroppedCues(data, dropped.cues);
-    return DropEffectFor(dropped.cues);
+    return DropEffectFor(DraggedCuesOf(data));
 }
 
 wxDragResult CPaneCue::OnDropEx(wxDataObject* data, wxDragResult dropDefault, wxDragResult, const wxPoint& point)
