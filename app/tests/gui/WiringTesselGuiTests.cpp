@@ -40,6 +40,7 @@ TEST(WiringTessel, ClearHistoryEmptiesTheQuickTextsAndPlayTextFires)
 {
     int earlier = 0;
     GetSettingsHooks().clearDeckHistories = [&earlier] { ++earlier; };
+    const CAppServices services = GetAppServices();
     InstallBuiltInItemsServices();
     ASSERT_EQ(GetAppServices().CreateBuiltInItems(), ServiceStatus::Done);
     InstallTesselConnections();
@@ -76,6 +77,7 @@ TEST(WiringTessel, ClearHistoryEmptiesTheQuickTextsAndPlayTextFires)
     delete manager;
     SetFiringHost(nullptr);
     DestroyBuiltInItems();
+    GetAppServices() = services;
     GetSettingsHooks().clearDeckHistories = nullptr;
     DropPreviewHooks() = CDropPreviewHooks{};
     PreviewEngineHooks() = CPreviewEngineHooks{};
