@@ -49,6 +49,11 @@ if(TARGET cantivo)
   if(TARGET discprobe)
     install(TARGETS discprobe RUNTIME DESTINATION ${_program_dir})
   endif()
+  # The help books lie beside the program, where it looks for them.
+  get_property(_help_books GLOBAL PROPERTY CANTIVO_HELP_BOOKS)
+  if(_help_books)
+    install(FILES ${_help_books} DESTINATION ${_program_dir})
+  endif()
   if(TARGET civetweb_ssl_compat)
     install(TARGETS civetweb_ssl_compat LIBRARY DESTINATION ${_program_dir}/sslshim)
     # The server module finds the compatibility library by the same run path as the

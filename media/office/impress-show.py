@@ -281,6 +281,9 @@ class Show:
         # finishes it instead of taking the next step.
         self.transitioning = False
         self.effects = 0
+        self.tasks = tasks
+        # Counts the steps asked for: a check of a slide move is void once another came.
+        self.steps = 0
         desktop = office.desktop
         try:
             self.document = desktop.loadComponentFromURL(url, "_blank", 0, (
@@ -444,6 +447,7 @@ class Show:
     # What the show does is known before the office has drawn it: a step runs the next
     # build while the slide has one left, else moves on, as the office's show does.
     def next(self):
+        self.steps += 1
         if self.slide is None:
             return
         if self.transitioning or self.effects > 0:
@@ -452,12 +456,40 @@ class Show:
         if self.clicks < self.clicks_of[self.slide]:
             self.clicks += 1
         else:
+            before = self.slide
             following = self.next_shown(self.slide)
             self.slide = following if following is not None and following <= self.last else None
             self.clicks = 0
+            self.check_move(before, True)
         self.controller.gotoNextEffect()
 
+    # The office tells a build's start and end on a thread of its own, and may tell them
+    # late: a step meant to leave the slide can arrive while the slide's last build still
+    # plays and only finish that build. A moment later, if the office still shows the slide
+    # the step left and no other step came since, the step is taken again.
+    def check_move(self, before, forward):
+        token = self.steps
+        timer = threading.Timer(0.8, lambda: self.tasks.put(("verify", (self, token, before, forward))))
+        timer.daemon = True
+        timer.start()
+
+    def verify(self, token, before, forward):
+        if token != self.steps or self.controller is None or self.slide == before:
+            return
+        try:
+            if self.controller.getCurrentSlideIndex() != self.doc_index(before):
+                return
+        except Exception:
+            return
+        log("the step finished a build: stepping again")
+        if forward:
+            self.controller.gotoNextEffect()
+        else:
+            self.controller.gotoPreviousEffect()
+
     def previous(self):
+        self.steps += 1
+        before = self.slide
         if self.slide is None:
             # From the copy back to the last slide, its builds done.
             self.slide = self.last
@@ -470,9 +502,11 @@ class Show:
                 return
             self.slide = earlier
             self.clicks = self.clicks_of[earlier]
+            self.check_move(before, False)
         self.controller.gotoPreviousEffect()
 
     def goto(self, index):
+        self.steps += 1
         index = min(max(index, 0), self.count - 1)
         self.slide = index
         self.clicks = 0
@@ -575,6 +609,11 @@ class Helper:
             elif kind == "changed" and value is self.show:
                 try:
                     self.show.changed()
+                except Exception:
+                    pass
+            elif kind == "verify" and value[0] is self.show:
+                try:
+                    self.show.verify(*value[1:])
                 except Exception:
                     pass
             elif kind == "disposed" and value is self.show and self.show is not None:
