@@ -59,15 +59,24 @@ struct PreviewBox {
     CViewer* viewer = nullptr;
 };
 
-TEST_F(ScriptViewTest, ThePreviewOfTheScriptIsToldWithTheScriptViewAsOwner)
+// A script of two lyric cues with the viewers wired, the second one's row clicked.
+class ScriptPreviewTest : public ScriptViewTest {
+protected:
+    void SelectTheSecondOfTwoLyrics()
+    {
+        InstallViewerConnections();
+        Lyric(7);
+        Lyric(8);
+        Rebuild();
+        Mouse(wxEVT_LEFT_DOWN, 1);
+        Mouse(wxEVT_LEFT_UP, 1);
+        Settle();
+    }
+};
+
+TEST_F(ScriptPreviewTest, ThePreviewOfTheScriptIsToldWithTheScriptViewAsOwner)
 {
-    InstallViewerConnections();
-    Lyric(7);
-    Lyric(8);
-    Rebuild();
-    Mouse(wxEVT_LEFT_DOWN, 1);
-    Mouse(wxEVT_LEFT_UP, 1);
-    Settle();
+    SelectTheSecondOfTwoLyrics();
     PreviewBox box(kScriptViewSourceId);
     ASSERT_NE(box.Picture(), nullptr);
     ASSERT_FALSE(box.Picture()->GetPictureRect().IsEmpty());
@@ -97,15 +106,9 @@ TEST_F(ScriptViewTest, ThePreviewOfTheScriptIsToldWithTheScriptViewAsOwner)
 
 // The Preview box of the script never stands on an old picture: after each step a
 // volunteer takes it shows the selected cue as the script has it now.
-TEST_F(ScriptViewTest, ThePreviewOfTheScriptFollowsEditsInsertsAndNewViewers)
+TEST_F(ScriptPreviewTest, ThePreviewOfTheScriptFollowsEditsInsertsAndNewViewers)
 {
-    InstallViewerConnections();
-    Lyric(7);
-    Lyric(8);
-    Rebuild();
-    Mouse(wxEVT_LEFT_DOWN, 1);
-    Mouse(wxEVT_LEFT_UP, 1);
-    Settle();
+    SelectTheSecondOfTwoLyrics();
     PreviewBox box(kScriptViewSourceId);
     PreviewBox::Wait(400);
     const auto shown = [](PreviewBox& b) -> std::string {
