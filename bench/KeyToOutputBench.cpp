@@ -3,7 +3,7 @@
 // output window's first changed pixels are read back from the X server (at each of its
 // damage notices, the window's pixels through shared memory against those before the
 // press). Median and worst of 20 presses, on a quiet machine and with two busy-loop
-// processes on the program's cores; F11 on the cue selected a row below the live one (go
+// processes on the program's cores; F11 on a cue selected by its typed number (go
 // live) is held to the quiet limits too.
 //
 // The program runs on Xorg's dummy driver with two displays (output/tests/xdummy-run.sh,
@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +51,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kPresses = 20;
+// The first cue the go-live presses take, well past the cues F10 reached.
+constexpr int kGoLiveFirstCue = 30;
 // One display frame at 60 Hz, with the key's own way through the server beside it.
 constexpr double kQuietMedianLimitMs = 20;
 constexpr double kQuietWorstLimitMs = 50;
@@ -214,6 +217,15 @@ public:
         return -1;
     }
 
+    // Clicks a point of the screen (a row of the script, which then takes the keys).
+    void Click(int x, int y)
+    {
+        XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+        XFlush(m_display);
+    }
+
     // Sends a key without timing it (moving the selection).
     void Tap(KeySym key)
     {
@@ -293,16 +305,15 @@ private:
     XImage* m_image = nullptr;
 };
 
-// Presses the key `count` times, each after the output has settled; the times of the
-// presses that changed the output.
-std::vector<double> Presses(OutputWatch& watch, KeySym key, int count, int& unchanged, KeySym before = 0)
+// Presses the key `count` times, each after the output has settled (and after `before`
+// with the press's number, when given); the times of the presses that changed the output.
+std::vector<double> Presses(OutputWatch& watch, KeySym key, int count, int& unchanged,
+                            const std::function<void(int)>& before = {})
 {
     std::vector<double> times;
     for (int i = 0; i < count; ++i) {
-        if (before) {
-            watch.Tap(before);
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        }
+        if (before)
+            before(i);
         const double ms = watch.Press(key, 3000);
         if (ms < 0)
             ++unchanged;
@@ -318,9 +329,9 @@ void PrintFigure(const char* what, const std::vector<double>& times, int unchang
 {
     const benchtiming::Timing t = benchtiming::Summarize(times);
     const bool held = unchanged == 0 && !times.empty() && t.median <= medianLimit && t.worst <= worstLimit;
+    const std::string missed = unchanged ? ", " + std::to_string(unchanged) + " presses without a change" : "";
     std::printf("%-58s median %7.1f ms  worst %7.1f ms  (limits %.0f / %.0f ms%s) %s\n", what, t.median, t.worst,
-                medianLimit, worstLimit, unchanged ? ", presses without a change" : "",
-                benchverdict::Verdict(held));
+                medianLimit, worstLimit, missed.c_str(), benchverdict::Verdict(held));
 }
 
 // Runs on the two-display server.
@@ -384,11 +395,23 @@ int MeasureOnTwoDisplays()
             PrintFigure("F10 (Play Next) on lyric cues to the first output pixels", quiet, unchanged,
                         kQuietMedianLimitMs, kQuietWorstLimitMs);
             std::fflush(stdout);
-            // Going live with the selected cue: the selection moves down a row, then F11
-            // (Play Selected Cue) fires it; every press must show the new cue.
+            // Going live with the selected cue: the cue's number typed in the script (which
+            // selects it after the typing's pause), then F11 (Play Selected Cue) fires it;
+            // every press must show the new cue. The cues are far from the live one and
+            // each one's own. A click on a row of the script first gives the script the
+            // keys (F10 leaves the focus where it was).
+            if (const std::vector<int> rect = screen.ScreenRect(control); rect.size() == 4) {
+                watch.Click(rect[0] + rect[2] * 45 / 100, rect[1] + rect[3] * 30 / 100);
+                watch.Settle(400, 4000);
+            }
+            const auto typeCueNumber = [&watch](int i) {
+                for (const char digit : std::to_string(kGoLiveFirstCue + i))
+                    watch.Tap(XK_0 + (digit - '0'));
+                std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+            };
             int unchangedLive = 0;
-            const std::vector<double> live = Presses(watch, XK_F11, kPresses / 2, unchangedLive, XK_Down);
-            PrintFigure("F11 (Play Selected) on the next selected lyric cue", live, unchangedLive,
+            const std::vector<double> live = Presses(watch, XK_F11, kPresses / 2, unchangedLive, typeCueNumber);
+            PrintFigure("F11 (Play Selected) on a lyric cue selected by its number", live, unchangedLive,
                         kQuietMedianLimitMs, kQuietWorstLimitMs);
             std::fflush(stdout);
             int unchangedLoaded = 0;

@@ -106,6 +106,10 @@ void CEditingCommands::RefreshRows()
     ++m_rebuilds;
     if (m_hooks.rowsRebuilt)
         m_hooks.rowsRebuilt();
+    // An edited, inserted or restored cue may be the one the viewers show: they read
+    // the selection again as after a click.
+    if (m_core.Hooks().restartLiveTimer)
+        m_core.Hooks().restartLiveTimer();
 }
 
 // ---------------------------------------------------------------- commands
@@ -445,8 +449,6 @@ bool CEditingCommands::CreateAndInsertCue(int commandId, const CInsertCueParams&
             }
         }
     }
-    if (m_core.Hooks().restartLiveTimer)
-        m_core.Hooks().restartLiveTimer();
     return true;
 }
 

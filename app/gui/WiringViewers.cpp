@@ -10,6 +10,7 @@
 #include "frame/gui/ViewerPanes.h"
 #include "model/Item.h"
 #include "output/MonitorConfig.h"
+#include "output/ViewerProperties.h"
 #include "output/gui/MonitorWnd.h"
 #include "output/gui/OutputWindows.h"
 #include "output/gui/PreviewEngine.h"
@@ -31,18 +32,46 @@ CPreviewSourceDeck* FindPreviewSourceDeck(int32_t paneId)
     return app ? dynamic_cast<CPreviewSourceDeck*>(app->FindPaneWindow(paneId)) : nullptr;
 }
 
+// The window of a preview-source pane, which the boxes that show it answer to.
+wxWindow* SourceWindow(int32_t paneId)
+{
+    CPreviewSourceDeck* deck = FindPreviewSourceDeck(paneId);
+    if (!deck)
+        return nullptr;
+    auto* script = dynamic_cast<CReportView*>(deck);
+    return script ? script->GetViewWindow() : dynamic_cast<wxWindow*>(deck);
+}
+
 // The window a preview-source key names as its owner. Window ids repeat across the
 // program's windows, so the source's own window is taken when the id is its own.
 wxWindow* FindKeyOwner(const CPreviewSourceKey& key)
 {
     if (!key.Owner)
         return nullptr;
-    wxWindow* own = nullptr;
-    if (CPreviewSourceDeck* deck = FindPreviewSourceDeck(key.SourceId)) {
-        auto* script = dynamic_cast<CReportView*>(deck);
-        own = script ? script->GetViewWindow() : dynamic_cast<wxWindow*>(deck);
-    }
+    wxWindow* own = SourceWindow(key.SourceId);
     return own && own->GetId() == key.Owner ? own : wxWindow::FindWindowById(key.Owner);
+}
+
+// A box given another source shows what that source shows now. A box on the script, or
+// on any pane, reads the script with the view's live timer, as after a click (the play
+// box follows it too); a box on a deck asks that deck at once.
+void FillFromChosenSource(CPreviewEngine& engine)
+{
+    const CViewerSource* source = engine.GetSource();
+    if (!source)
+        return;
+    const int32_t paneId = source->GetDeckId();
+    if (paneId == kViewerAnyDeck || paneId == kScriptViewSourceId) {
+        if (CReportView* script = CReportView::GetScriptView())
+            script->RestartLiveTimer();
+        return;
+    }
+    CPreviewChange change;
+    change.Mask = source->GetDisplay();
+    change.SourceId = paneId;
+    change.Owner = SourceWindow(paneId);
+    engine.GetSourceItem(&change);
+    engine.ShowCopy(change.Owner);
 }
 
 void InstallEngineHooks()
@@ -65,6 +94,7 @@ void InstallEngineHooks()
             TheOutputWindows().CreateOutputWindows();
     };
     hooks.hideKeyedMessage = [] { TheOutputWindows().GetNotik().ResetToKey(); };
+    hooks.sourceChosen = &FillFromChosenSource;
     hooks.stageShowsItem = [](const CItem* item) {
         const auto* main = dynamic_cast<const CMainItem*>(item);
         return main && IsStageDisplayItem(main, false);

@@ -29,6 +29,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -169,6 +171,28 @@ std::vector<PreviewLayer> ScriptPreviewLayers()
 wxString SlotTitle(const CMotionManager* slot)
 {
     return slot ? GetFileNameFromPath(slot->m_mediaName) : wxString();
+}
+
+// The toolkit's combo keeps padding above and below its text that does not fit the
+// box's bottom row: the row would cut the text's lowest pixels (underscores, descenders).
+// The source combo of every play box lays its text in the row without that padding.
+void FitSourceComboToRow(wxChoice* combo)
+{
+    static const char* const kName = "cantivo-play-box-source";
+    static const bool styled = [] {
+        GtkCssProvider* css = gtk_css_provider_new();
+        gtk_css_provider_load_from_data(
+            css, "#cantivo-play-box-source button { min-height: 0; padding-top: 0; padding-bottom: 0; }", -1, nullptr);
+        if (GdkScreen* screen = gdk_screen_get_default())
+            gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(css),
+                                                      GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        g_object_unref(css);
+        return true;
+    }();
+    (void)styled;
+    if (GtkWidget* widget = combo->GetHandle())
+        gtk_widget_set_name(widget, kName);
+    combo->InvalidateBestSize();
 }
 
 // The button pictures, drawn at the given size: dark shapes on the light buttons, grey
@@ -487,6 +511,7 @@ void CPlayBox::CreateControls()
     }
     m_source = new wxChoice(this, MapCommandId(kPlayBoxSource));
     m_source->SetFont(font);
+    FitSourceComboToRow(m_source);
 
     m_options->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOptions(); });
     m_play->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnPlayPause(); });

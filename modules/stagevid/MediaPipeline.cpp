@@ -607,15 +607,13 @@ void CMediaPipeline::NewPause(AfterPreroll next)
 }
 
 namespace {
-// A decoded sample kept mapped while a frame shows it, so frames are never copied.
+// A decoded picture kept mapped while a frame shows it, so frames are never copied. The
+// mapping holds the buffer; the sample goes back to the sink at once, which reuses it for
+// the next caps (a held sample cannot take them: a seek or a loop would warn, and a
+// change of size would be read with the old one).
 struct MappedSample {
-    GstSample* sample = nullptr;
     GstVideoFrame frame{};
-    ~MappedSample()
-    {
-        gst_video_frame_unmap(&frame);
-        gst_sample_unref(sample);
-    }
+    ~MappedSample() { gst_video_frame_unmap(&frame); }
 };
 } // namespace
 
@@ -633,8 +631,8 @@ void CMediaPipeline::StoreFrame(void* sampleHandle, uint64_t generation)
         gst_sample_unref(sample);
         return;
     }
+    gst_sample_unref(sample);
     auto mapped = std::make_shared<MappedSample>();
-    mapped->sample = sample;
     mapped->frame = view;
     auto frame = std::make_shared<CVideoFrame>();
     frame->width = GST_VIDEO_FRAME_WIDTH(&mapped->frame);

@@ -288,6 +288,8 @@ void CPreviewEngine::SetSource(const CViewerSource* source)
         preview->ShowItem(nullptr, nullptr, 0, 0, 0, -1, 0);
     else if (CStageWnd* stage = GetStageChild())
         stage->Clear();
+    if (m_source && PreviewEngineHooks().sourceChosen)
+        PreviewEngineHooks().sourceChosen(*this);
 }
 
 const CMainItem* CPreviewEngine::GetSourceItem(const CPreviewChange* change)

@@ -50,6 +50,10 @@ struct CPreviewEngineHooks {
     std::function<void()> hideKeyedMessage;
     // Whether the stage display shows an item now.
     std::function<bool(const CItem* item)> stageShowsItem;
+    // A box was given another source (a source button, a new viewer of a layout): the
+    // application has it filled from its source, which would otherwise leave it empty
+    // until the source next changes.
+    std::function<void(CPreviewEngine& engine)> sourceChosen;
     // A drop over a picture box; while empty every drop is refused.
     std::function<wxDragResult(CPreviewWndWithDrop& window, wxCoord x, wxCoord y, wxDragResult def)> dragOver;
     std::function<bool(CPreviewWndWithDrop& window, wxCoord x, wxCoord y, wxDataObject& data)> drop;

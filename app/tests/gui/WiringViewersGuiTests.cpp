@@ -4,7 +4,9 @@
 // the pane.
 #include "app/FiringEntry.h"
 #include "app/gui/WiringViewers.h"
+#include "frame/EditingCommands.h"
 #include "frame/gui/TesselPane.h"
+#include "model/ItemFactory.h"
 #include "frame/tests/gui/ScriptViewFixture.h"
 #include "output/ViewerProperties.h"
 #include "output/gui/PreviewEngine.h"
@@ -16,6 +18,7 @@
 #include <wx/utils.h>
 
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -56,15 +59,24 @@ struct PreviewBox {
     CViewer* viewer = nullptr;
 };
 
-TEST_F(ScriptViewTest, ThePreviewOfTheScriptIsToldWithTheScriptViewAsOwner)
+// A script of two lyric cues with the viewers wired, the second one's row clicked.
+class ScriptPreviewTest : public ScriptViewTest {
+protected:
+    void SelectTheSecondOfTwoLyrics()
+    {
+        InstallViewerConnections();
+        Lyric(7);
+        Lyric(8);
+        Rebuild();
+        Mouse(wxEVT_LEFT_DOWN, 1);
+        Mouse(wxEVT_LEFT_UP, 1);
+        Settle();
+    }
+};
+
+TEST_F(ScriptPreviewTest, ThePreviewOfTheScriptIsToldWithTheScriptViewAsOwner)
 {
-    InstallViewerConnections();
-    Lyric(7);
-    Lyric(8);
-    Rebuild();
-    Mouse(wxEVT_LEFT_DOWN, 1);
-    Mouse(wxEVT_LEFT_UP, 1);
-    Settle();
+    SelectTheSecondOfTwoLyrics();
     PreviewBox box(kScriptViewSourceId);
     ASSERT_NE(box.Picture(), nullptr);
     ASSERT_FALSE(box.Picture()->GetPictureRect().IsEmpty());
@@ -90,6 +102,64 @@ TEST_F(ScriptViewTest, ThePreviewOfTheScriptIsToldWithTheScriptViewAsOwner)
         EXPECT_EQ(box.Picture()->GetShownItem()->GetUniqueNumber(), 8);
         EXPECT_EQ(box.Picture()->GetNotifyWindow(), view->GetViewWindow());
     }
+}
+
+// The Preview box of the script never stands on an old picture: after each step a
+// volunteer takes it shows the selected cue as the script has it now.
+TEST_F(ScriptPreviewTest, ThePreviewOfTheScriptFollowsEditsInsertsAndNewViewers)
+{
+    SelectTheSecondOfTwoLyrics();
+    PreviewBox box(kScriptViewSourceId);
+    PreviewBox::Wait(400);
+    const auto shown = [](PreviewBox& b) -> std::string {
+        const CItem* item = b.Picture() ? b.Picture()->GetShownItem() : nullptr;
+        const auto* cue = dynamic_cast<const CMainItem*>(item);
+        return cue ? wxString::Format("%d %s", cue->UniqueNumber, cue->Title).ToStdString() : "nothing";
+    };
+    ASSERT_EQ(shown(box), "8 cue 8");
+    const auto retitle = [this](int32_t uid, const wxString& title) {
+        std::unique_ptr<CMainItem> copy = CloneItem(*doc->FindItem(uid, true));
+        copy->Title = title;
+        ASSERT_EQ(view->Editing().UpdateCueFromCopyMessage(uid, std::move(copy)), 1);
+    };
+
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+        const char* expected;
+    };
+    int32_t inserted = -1;
+    const Step steps[] = {
+        {"the cue editor's OK", [&] { retitle(8, "cue 8 edited"); }, "8 cue 8 edited"},
+        {"Undo", [this] { view->Editing().Undo(); }, "8 cue 8"},
+        {"Insert > Text", [&] {
+             inserted = doc->NextUniqueNumber;
+             ASSERT_TRUE(view->Editing().CreateAndInsertCue(32772, CInsertCueParams{}));
+         }, nullptr},
+        {"the new cue's words taken with OK", [&] { retitle(inserted, "Welcome"); }, nullptr},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.run();
+        PreviewBox::Wait(400);
+        const std::string expected =
+            step.expected ? step.expected
+                          : wxString::Format("%d %s", inserted, doc->FindItem(inserted, true)->Title).ToStdString();
+        EXPECT_EQ(shown(box), expected);
+    }
+    EXPECT_EQ(shown(box), wxString::Format("%d Welcome", inserted).ToStdString());
+
+    // A viewer made anew (another layout) and a box given another source and back
+    // show the selection at once, not an empty picture until the next click.
+    PreviewBox fresh(kScriptViewSourceId);
+    PreviewBox::Wait(400);
+    EXPECT_EQ(shown(fresh), shown(box));
+    CViewerSource next(2, ViewerSourceNext, kScriptViewSourceId, ViewerDisplayMain, false, true);
+    box.viewer->SetSources({&box.source, &next});
+    box.viewer->OnSourceButton(2);
+    box.viewer->OnSourceButton(1);
+    PreviewBox::Wait(400);
+    EXPECT_EQ(shown(box), shown(fresh));
 }
 
 TEST_F(ScriptViewTest, ThePreviewOfTheTextPaneIsToldWithThePaneAsOwner)

@@ -450,6 +450,20 @@ TEST_F(PlayBoxTest, PaintedBackgroundAndThumb)
     EXPECT_NE(At(thumbShot, {2, centre.y}), Html(wxColour(87, 122, 239)));
 }
 
+// The source combo's whole line fits the box's bottom row: a cut row loses the
+// underscores of a file name ("mpg_file" read as "mpg file").
+TEST_F(PlayBoxTest, TheSourceComboFitsItsRow)
+{
+    AddSlot(2000, "/media/clips/mpg_file.mpg");
+    CPlayBox* box = GetOrCreatePlayBox(host);
+    box->SetMediaSource(2000, kSourceMediaSlots, nullptr);
+    Pump();
+    wxChoice* combo = box->GetSourceCombo();
+    ASSERT_EQ(combo->GetStringSelection(), "mpg_file.mpg");
+    EXPECT_GT(combo->GetSize().y, 0);
+    EXPECT_LE(combo->GetBestSize().y, combo->GetSize().y);
+}
+
 TEST_F(PlayBoxTest, PaneModesInsertMenuAndBox)
 {
     int mode = 3;
