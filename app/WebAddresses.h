@@ -2,6 +2,8 @@
 // and the help that lie beside the program.
 #pragma once
 
+#include "base/HelpTopics.h"
+
 #include <wx/string.h>
 
 #include <cstdint>
@@ -32,7 +34,7 @@ wxString GetHelpBookPath(const wxString& helpFilePath);
 uint32_t ResolveHelpContext(uint32_t context, unsigned command);
 // The main window's help context and the command of a context request; the Help
 // command (F1) asks with both, so it opens the start topic.
-inline constexpr uint32_t kMainWindowHelpContext = 0x20080;
+inline constexpr uint32_t kMainWindowHelpContext = helptopic::kMainWindow;
 inline constexpr unsigned kHelpContextCommand = 1;
 // The context a dialog sets for its run, so that Help opens its topic; returns the one
 // before, which the dialog gives back when it ends. 0: none.

@@ -1,5 +1,6 @@
 #include "decks/DeckMenus.h"
 
+#include "base/HelpTopics.h"
 #include "decks/DeckManager.h"
 
 std::vector<int> DeckMenuItems(int menuId)
@@ -102,13 +103,13 @@ void CDeckMenuState::Choose(int command)
 int DeckHelpContext(int paneId)
 {
     switch (paneId) {
-    case 5013: return 12;
-    case 5014: return 8;
-    case 5015: return 11;
-    case 5016: return 9;
-    case 5018: return 14;
-    case 5005: return 13;
-    default: return IsAudioDeckId(paneId) ? 7 : 6;
+    case 5013: return helptopic::kSongDeck;
+    case 5014: return helptopic::kBibleDeck;
+    case 5015: return helptopic::kFileDeck;
+    case 5016: return helptopic::kCueDeck;
+    case 5018: return helptopic::kWebDeck;
+    case 5005: return helptopic::kTextDeck;
+    default: return IsAudioDeckId(paneId) ? helptopic::kAudioDeck : helptopic::kElementsDeck;
     }
 }
 

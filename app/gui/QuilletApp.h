@@ -25,7 +25,7 @@ class CMainFrame;
 class CX11EscapeGrab;
 class IStatusProgress;
 class wxFileHistory;
-class wxHtmlHelpController;
+class CHelpBookWindow;
 class wxUpdateUIEvent;
 class wxFrame;
 class wxSingleInstanceChecker;
@@ -136,8 +136,8 @@ public:
     // Shows a page of the help book by its file name; nothing without a book.
     void ShowHelpPage(const wxString& page);
     bool HasHelpBook() const;
-    // Loads the help book on first use; false without one.
-    bool OpenHelpBook();
+    // The help window over the book of the program's language (made on first use).
+    CHelpBookWindow& HelpBook();
     // Posts a command to the main window, through the program's id mapping.
     bool PostCommandToMainWindow(int commandId);
 
@@ -173,6 +173,8 @@ private:
     void StartInstanceServer();
     void OnHandOver(const wxString& fileName);
     void OpenFirstScript();
+    // Clears what killed saves left beside the known scripts that are not open.
+    void RemoveLeftoverScriptSaves();
     void InstallOptionsStorageHooks();
     void WatchForTermination();
     void HandleTerminationRequest();
@@ -201,7 +203,7 @@ private:
     CEscapeHotKeyRequests m_hotKeyRequests;
     CSongSynchronizer m_songSync;
     std::vector<wxString> m_placeholderFolders;
-    std::unique_ptr<wxHtmlHelpController> m_help;
+    std::unique_ptr<CHelpBookWindow> m_helpBook;
     std::unique_ptr<CDisplaySettingsLauncher> m_displaySettings;
     std::function<wxWindow*()> m_scriptViewWindow;
     std::function<wxWindow*()> m_activeDeck;

@@ -18,12 +18,15 @@
 #include "app/gui/DisplaySettingsGui.h"
 #include "app/gui/EscapeHotKey.h"
 #include "app/gui/GlobalHelpersGui.h"
+#include "app/gui/HelpBookWindow.h"
 #include "app/gui/MainFrame.h"
 #include "app/gui/SettingsApp.h"
+#include "app/gui/StartPage.h"
 #include "app/gui/WiringSongImport.h"
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
 #include "base/Globals.h"
+#include "base/HelpTopics.h"
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/FileDialogs.h"
 #include "controls/gui/PageSetupDlg.h"
@@ -37,7 +40,6 @@
 #include <wx/display.h>
 #include <wx/docview.h>
 #include <wx/filename.h>
-#include <wx/html/helpctrl.h>
 #include <wx/utils.h>
 
 #include <thread>
@@ -81,6 +83,7 @@ wxBEGIN_EVENT_TABLE(CQuilletApp, wxApp)
     APP_COMMAND(ID_APP_ABOUT)
     APP_COMMAND(ID_FILE_PRINT_SETUP)
     APP_COMMAND(ID_HELP)
+    APP_COMMAND(ID_KEYED_MESSAGES_HELP)
     APP_COMMAND(ID_FILE_CLOSE)
     APP_COMMAND(ID_SCRIPT_PROPERTIES)
     APP_COMMAND(ID_CHECK_MEDIA_FILES)
@@ -285,6 +288,8 @@ void CQuilletApp::RunApplicationCommand(int id)
         // help rules turn into the start topic; a running dialog's context wins.
         WinHelp(HelpCommandContext(), kHelpContextCommand);
         return;
+    // The Help of the keyed-message and clock decks' options menus.
+    case ID_KEYED_MESSAGES_HELP: WinHelp(helptopic::kKeyedMessages, 0); return;
     case ID_SETUP_ASSISTANT: RunSetupAssistant(); return;
     case ID_RESOURCE_MANAGER:
         if (CallService(services.ShowResourceManager, GetAppOptions().MyCantaFolder) == ServiceStatus::Failed)
@@ -305,6 +310,12 @@ void CQuilletApp::RunApplicationCommand(int id)
     }
     case ID_RECONCILE: m_songSync.OnReconcile(); return;
     case ID_TUTORIALS: {
+        // With no tutorial script to choose from, the help book says where tutorials come
+        // from instead of a chooser over an empty folder.
+        if (ListTutorialScripts(GetAppOptions().MyCantaFolder).empty() && HasHelpBook()) {
+            ShowHelpPage(kHelpPageTutorials);
+            return;
+        }
         // The tutorials' folder is not remembered as the script folder.
         wxString folder = GetAppOptions().MyCantaFolder + "V4/Tutorials";
         OpenScriptThroughDialog(*this, &folder);
@@ -513,24 +524,17 @@ void CQuilletApp::ActivateControlWindow()
 
 // ---------------------------------------------------------------- help
 
-bool CQuilletApp::OpenHelpBook()
+CHelpBookWindow& CQuilletApp::HelpBook()
 {
-    if (!HasHelpBook())
-        return false;
-    if (!m_help) {
-        m_help = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE);
-        if (!m_help->AddBook(wxFileName(GetHelpBookPath(m_helpFilePath)))) {
-            m_help.reset();
-            return false;
-        }
-    }
-    return true;
+    if (!m_helpBook)
+        m_helpBook = std::make_unique<CHelpBookWindow>(GetHelpBookPath(m_helpFilePath),
+                                                       GetProgramLanguage() == LANGUAGE_SPANISH);
+    return *m_helpBook;
 }
 
 void CQuilletApp::ShowHelpPage(const wxString& page)
 {
-    if (OpenHelpBook() && !m_help->Display(page))
-        m_help->DisplayContents();
+    HelpBook().ShowPage(page);
 }
 
 bool CQuilletApp::HasHelpBook() const
@@ -540,9 +544,5 @@ bool CQuilletApp::HasHelpBook() const
 
 void CQuilletApp::WinHelp(uint32_t context, unsigned command)
 {
-    if (!OpenHelpBook())
-        return;
-    const uint32_t topic = ResolveHelpContext(context, command);
-    if (topic == 0 || !m_help->Display(static_cast<int>(topic)))
-        m_help->DisplayContents();
+    HelpBook().ShowTopic(ResolveHelpContext(context, command));
 }

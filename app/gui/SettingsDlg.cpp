@@ -14,6 +14,7 @@
 #include "app/gui/SongLibraryPage.h"
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
+#include "base/HelpTopics.h"
 #include "controls/gui/ControlHooks.h"
 
 #include <wx/button.h>
@@ -28,14 +29,14 @@ struct CategoryRow {
     uint32_t helpContext;
 };
 constexpr std::array<CategoryRow, CSettingsDlg::PageCount> kCategories{{
-    {IDS_CATEGORY_FILES, "", 17},
-    {IDS_CATEGORY_SCREENS, "", 18},
-    {IDS_CATEGORY_CONTROLS, "", 19},
-    {IDS_CATEGORY_SCRIPT_PANE, "", 10029},
-    {IDS_CATEGORY_SONGS, "", 20},
-    {IDS_CATEGORY_BIBLES, "", 21},
-    {IDS_CATEGORY_APPLICATIONS, "", 22},
-    {0, "Remotes", 16},
+    {IDS_CATEGORY_FILES, "", helptopic::kSettingsFiles},
+    {IDS_CATEGORY_SCREENS, "", helptopic::kSettingsScreens},
+    {IDS_CATEGORY_CONTROLS, "", helptopic::kSettingsControls},
+    {IDS_CATEGORY_SCRIPT_PANE, "", helptopic::kSettingsScriptPane},
+    {IDS_CATEGORY_SONGS, "", helptopic::kSettingsSongs},
+    {IDS_CATEGORY_BIBLES, "", helptopic::kSettingsBibles},
+    {IDS_CATEGORY_APPLICATIONS, "", helptopic::kSettingsApplications},
+    {0, "Remotes", helptopic::kSettingsRemotes},
 }};
 
 // The page of each restore group.

@@ -241,6 +241,18 @@ wxDataViewItem CStartPageDlg::AddSample(const wxDataViewItem& parent, int kind, 
     return item;
 }
 
+std::vector<wxString> ListTutorialScripts(const wxString& userDataFolder)
+{
+    std::vector<wxString> files;
+    std::vector<wxString> scripts;
+    ListFolderFiles(userDataFolder + "V4/Tutorials/", files, false);
+    std::sort(files.begin(), files.end(), ByNameIgnoringCase);
+    for (const wxString& file : files)
+        if (!wxDir::Exists(file) && GetMediaType(file, true) == kMediaScript)
+            scripts.push_back(file);
+    return scripts;
+}
+
 void CStartPageDlg::FillSamples()
 {
     const wxString tutorials = m_inputs.userDataFolder + "V4/Tutorials/";
@@ -256,12 +268,8 @@ void CStartPageDlg::FillSamples()
     m_samples->Expand(videos);
 
     const wxDataViewItem scripts = AddSample(wxDataViewItem(), SAMPLE_GROUP, Text(50181, "Hands-on tutorials"), wxString());
-    files.clear();
-    ListFolderFiles(tutorials, files, false);
-    std::sort(files.begin(), files.end(), ByNameIgnoringCase);
-    for (const wxString& file : files)
-        if (!wxDir::Exists(file) && GetMediaType(file, true) == kMediaScript)
-            AddSample(scripts, SAMPLE_SCRIPT, GetFileNameFromPath(file, true), file);
+    for (const wxString& file : ListTutorialScripts(m_inputs.userDataFolder))
+        AddSample(scripts, SAMPLE_SCRIPT, GetFileNameFromPath(file, true), file);
     m_samples->Expand(scripts);
 }
 

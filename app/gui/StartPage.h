@@ -41,6 +41,9 @@ struct StartPageInputs {
 // Every entry of the folder, folders included, with its full path; with recurse the
 // folders are entered instead.
 bool ListFolderFiles(const wxString& folder, std::vector<wxString>& files, bool recurse);
+// The hands-on tutorials: the scripts of the user data folder's "V4/Tutorials/" (the
+// folder ends with a separator), sorted by name.
+std::vector<wxString> ListTutorialScripts(const wxString& userDataFolder);
 // The recent list's texts: "%i. %s" with the file name, numbered over the shown ones.
 std::vector<wxString> FormatRecentEntries(const std::vector<wxString>& recentFiles);
 

@@ -1,7 +1,10 @@
 #include "app/gui/WiringPanes.h"
 
 #include "app/AppOptions.h"
+#include "app/WebAddresses.h"
+#include "app/gui/QuilletApp.h"
 #include "firing/SelectEngineRules.h"
+#include "frame/gui/PaneBase.h"
 #include "frame/gui/PaneHolder.h"
 #include "frame/gui/SelectEngine.h"
 #include "dialogs/model/TemplateDialogs.h"
@@ -69,6 +72,11 @@ void InstallPaneConnections()
         return CFadePreset{times[static_cast<size_t>(preset * 2)], times[static_cast<size_t>(preset * 2 + 1)]};
     });
     InstallPaneTemplateGallery();
+    // F1 and the Help of a pane's menu open the pane's topic of the help book.
+    CPaneBase::SetHelpHandler([](int context) {
+        if (auto* app = dynamic_cast<CQuilletApp*>(wxTheApp))
+            app->WinHelp(static_cast<uint32_t>(context), kHelpContextCommand);
+    });
 }
 
 void InstallPaneTemplateGallery()

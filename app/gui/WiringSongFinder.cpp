@@ -92,6 +92,11 @@ void PostAppCommand(int command)
 void InstallSongFinderCommands()
 {
     SongFinderHooks& hooks = GetSongFinderHooks();
+    // The Songs deck's Help and the template menu's "Help with Templates".
+    hooks.showHelp = [](int context) {
+        if (auto* app = dynamic_cast<CQuilletApp*>(wxTheApp))
+            app->WinHelp(static_cast<uint32_t>(context), 0);
+    };
     // A song the cue properties box saved is searched for again and shown in every finder.
     SetEditedSongSavedHandler([](const wxString& title, const wxString& songId) {
         CPageSongFinderContainer::RequeryAll(title, songId, false);

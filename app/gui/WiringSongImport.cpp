@@ -4,6 +4,7 @@
 #include "app/gui/GlobalHelpersGui.h"
 #include "app/gui/QuilletApp.h"
 #include "app/gui/SettingsPage.h"
+#include "base/HelpTopics.h"
 #include "impex/ImportExportEngine.h"
 #include "impex/gui/ImportDialogs.h"
 #include "library/SongLibrary.h"
@@ -56,7 +57,7 @@ void InstallImpexDialogHooks()
 // Help opens the import's topic for the run of its dialogs.
 class CImportHelpContext {
 public:
-    explicit CImportHelpContext(int mode) : m_previous(ExchangePromptHelpContext(mode == 1 ? 78 : 83)) {}
+    explicit CImportHelpContext(int mode) : m_previous(ExchangePromptHelpContext(mode == 1 ? helptopic::kSongImport : helptopic::kSongExport)) {}
     ~CImportHelpContext() { ExchangePromptHelpContext(m_previous); }
     CImportHelpContext(const CImportHelpContext&) = delete;
     CImportHelpContext& operator=(const CImportHelpContext&) = delete;

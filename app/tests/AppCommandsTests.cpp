@@ -87,6 +87,10 @@ TEST(CommandRules, EnablingRulesAgainstTheScriptView)
         {"playback without view", ID_PLAYBACK_AUTO, [](CommandContext& c, FakeScriptView&) { c.scriptView = nullptr; }, false, 0},
         {"editor not configured", 40178, {}, false, -1},
         {"help without book", ID_HELP, {}, false, -1},
+        {"help with the book", ID_HELP, [](CommandContext& c, FakeScriptView&) { c.helpAvailable = true; }, true, -1},
+        {"keyed decks' help without book", ID_KEYED_MESSAGES_HELP, {}, false, -1},
+        {"keyed decks' help", ID_KEYED_MESSAGES_HELP,
+         [](CommandContext& c, FakeScriptView&) { c.helpAvailable = true; }, true, -1},
         {"settings until its dialog", ID_SETTINGS, {}, false, -1},
         {"media play with nothing selected", ID_MEDIA_PLAY, {}, false, -1},
     };

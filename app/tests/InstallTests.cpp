@@ -40,7 +40,7 @@ TEST_F(Install, ProgramAndModulesLandTogetherWithALinkOnThePath)
     for (const char* name :
          {"cantivo", "libstagevid.so", "libloquela.so", "libcantivo_webview.so", "libcantivo_pdf.so", "sword2bible",
           "libcantivo_zip.so", "libcantivo_crypto.so", "libcantivo_server.so", "libcantivo_dvddrives.so",
-          "sslshim/libssl.so"})
+          "sslshim/libssl.so", "Cantivo 4.htb", "Cantivo 4 - Spanish.htb"})
         EXPECT_TRUE(fs::exists(folder / name)) << name;
     const fs::path link = fs::path(s_prefix) / "bin" / "cantivo";
     ASSERT_TRUE(fs::is_symlink(link));

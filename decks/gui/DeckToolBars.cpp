@@ -1,6 +1,7 @@
 #include "decks/gui/DeckToolBars.h"
 
 #include "base/CommandIds.h"
+#include "base/HelpTopics.h"
 #include "dialogs/model/TemplateDialogs.h"
 #include "platform/StringTable.h"
 
@@ -17,7 +18,7 @@ wxDEFINE_EVENT(EVT_DECK_TEMPLATE_CHOSEN, wxCommandEvent);
 namespace {
 
 constexpr unsigned kAdvancedBarTitle = 60207;
-constexpr unsigned kTemplateHelpContextId = 45;
+constexpr unsigned kTemplateHelpContextId = helptopic::kTemplates;
 constexpr int kSetDefaultTemplate = 33160;
 constexpr int kTemplateHelp = 33162;
 constexpr std::array<int, 5> kPlayModeItems{6630, 6635, 6640, 6645, 6650};

@@ -2,7 +2,9 @@
 
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
+#include "base/HelpTopics.h"
 #include "controls/gui/ControlHooks.h"
+#include "controls/gui/ModalQuestions.h"
 #include "firing/CueKinds.h"
 #include "media/MediaData.h"
 #include "model/ItemFactory.h"
@@ -25,7 +27,7 @@ constexpr const char* kStyleEntry = "Icon Current Style";
 constexpr int kIconSize = 32;
 constexpr int kBarWidth = 100;
 constexpr int kBarHeight = 2;
-constexpr int kElementsHelpContext = 10;
+constexpr int kElementsHelpContext = helptopic::kElementsDeckMenu;
 
 CPaneElements* g_current = nullptr;
 
@@ -468,7 +470,7 @@ void CPaneElements::BeginDrag(int row)
         services.runDrag(*data);
     } else {
         wxDropSource source(*data, m_list);
-        source.DoDragDrop(wxDrag_CopyOnly);
+        RunDragLoop(source, wxDrag_CopyOnly);
     }
     m_dragging = false;
     m_list->RemoveInsertMark();

@@ -4,6 +4,7 @@
 // for it when the wizard is switched off.
 #pragma once
 
+#include "base/HelpTopics.h"
 #include "controls/MRUList.h"
 #include "controls/gui/BaseDialog.h"
 #include "controls/gui/PropertySheet.h"
@@ -49,7 +50,7 @@ struct SongWizardHooks {
 };
 SongWizardHooks& GetSongWizardHooks();
 
-constexpr int kSongWizardHelpContext = 77;
+constexpr int kSongWizardHelpContext = helptopic::kSongWizard;
 
 // The page or dialog that embeds a lyric-cue template gallery over its placeholder 1738
 // and keeps the item the chosen template is applied to.
@@ -167,8 +168,13 @@ private:
     void FillList(int selectIndex);
     void OnTypeChosen();
     void OnStanzaChosen();
+    // Text typed into the field since it was last filled goes into its stanza, as Add
+    // Stanza would put it: choosing another stanza must not throw an edit away.
+    void KeepTypedText();
 
     CVerseArray10WithText& m_content;
+    // The field's text as the page last filled it.
+    wxString m_filledText;
     wxChoice* m_type = nullptr;
     wxSpinCtrl* m_number = nullptr;
     wxListBox* m_list = nullptr;

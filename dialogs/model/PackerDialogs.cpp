@@ -2,6 +2,7 @@
 
 #include "base/GlobalHelpers.h"
 #include "base/Globals.h"
+#include "base/HelpTopics.h"
 #include "dialogs/model/ModelDialogHooks.h"
 #include "platform/MessageBox.h"
 #include "platform/gui/DialogOwner.h"
@@ -22,7 +23,7 @@ wxDEFINE_EVENT(EVT_PACKER_DONE, wxThreadEvent);
 
 namespace {
 
-constexpr unsigned kPackerHelpContext = 27;
+constexpr unsigned kPackerHelpContext = helptopic::kPacker;
 
 wxSizerFlags Spaced(wxWindow* window)
 {

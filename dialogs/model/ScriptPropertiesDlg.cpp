@@ -1,6 +1,7 @@
 #include "dialogs/model/ScriptPropertiesDlg.h"
 
 #include "base/GlobalHelpers.h"
+#include "base/HelpTopics.h"
 #include "controls/DataExchange.h"
 #include "controls/gui/IconButton.h"
 #include "model/MediaItem.h"
@@ -547,7 +548,7 @@ int ShowScriptProperties(wxWindow* parent, const CMainItemArray& cues, CScriptDo
                          std::function<bool()> saveDeck)
 {
     const auto& exchange = GetModelDialogHooks().exchangePromptHelpContext;
-    const unsigned old = exchange ? exchange(28) : 0;
+    const unsigned old = exchange ? exchange(helptopic::kScriptProperties) : 0;
     int result = wxID_CANCEL;
     {
         CScriptPropertiesSheet sheet(parent, cues, document);

@@ -5,6 +5,7 @@
 // the whole store was read again.
 #pragma once
 
+#include "base/HelpTopics.h"
 #include "controls/gui/BaseDialog.h"
 #include "model/CueTemplates.h"
 #include "model/TemplateDialogs.h"
@@ -44,7 +45,7 @@ enum : int {
     ID_TEMPLATE_HELP = 33162,
     ID_TEMPLATE_REAPPLY = 33348,
 };
-constexpr unsigned kTemplateHelpContext = 45;
+constexpr unsigned kTemplateHelpContext = helptopic::kTemplates;
 
 class CChildTemplateDialog : public CBaseForm, public ITemplateGallery {
 public:

@@ -4,6 +4,7 @@
 // window of the toolkit.
 #pragma once
 
+#include "base/HelpTopics.h"
 #include "controls/gui/WindowResizeEngine.h"
 
 #include <wx/control.h>
@@ -37,7 +38,7 @@ public:
 
     unsigned GetFormId() const { return m_formId; }
     // The help context of the pane: 0x20000 plus its form id.
-    int GetHelpContext() const { return 0x20000 + static_cast<int>(m_formId); }
+    int GetHelpContext() const { return static_cast<int>(helptopic::kPaneBase + m_formId); }
 
     // The first update of the pane, once its controls exist: the options button is made
     // round at the first call only.

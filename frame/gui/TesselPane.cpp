@@ -2,6 +2,7 @@
 
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
+#include "base/HelpTopics.h"
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/FileDialogs.h"
 #include "editor/TextControl.h"
@@ -445,7 +446,8 @@ void CPaneTessel::ShowDeckMenu(const wxPoint& screen)
 {
     constexpr int kDeckMenuHelp = 40071;
     constexpr int kDeckMenuCloseDeck = 40073;
-    constexpr int kQuicktextHelpContext = 13;
+    constexpr int kQuicktextHelpContext = helptopic::kTextDeck;
+    static_assert(helptopic::kPaneBase + kTesselForm == helptopic::kTextDeckPane, "the pane's F1 topic");
     wxMenu menu;
     menu.Append(MapCommandId(kDeckMenuHelp), LoadResString(kDeckMenuHelp));
     menu.Append(MapCommandId(kDeckMenuCloseDeck), LoadResString(kDeckMenuCloseDeck));

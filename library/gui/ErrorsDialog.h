@@ -2,6 +2,7 @@
 // source per line; the selected record's description and GUID below.
 #pragma once
 
+#include "base/HelpTopics.h"
 #include "library/OleDb.h"
 #include "platform/gui/DialogOwner.h"
 
@@ -25,7 +26,7 @@ public:
     enum { IDC_SOURCE_LIST = 1007, IDC_DESCRIPTION = 1006, IDC_GUID = 1008 };
 
     // The help context of the dialog (resource 157), as the framework numbered it.
-    static constexpr uint32_t kHelpContext = 0x20000 + 157;
+    static constexpr uint32_t kHelpContext = helptopic::kDatabaseErrors;
 
     CErrorsDialog(const COLEDBException& error, wxWindow* parent);
 

@@ -2,6 +2,7 @@
 
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
+#include "base/HelpTopics.h"
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/MRUComboBox.h"
 #include "controls/gui/SmallControls.h"
@@ -35,9 +36,13 @@ namespace {
 
 CPageSongFinder* g_lastCreated = nullptr;
 std::vector<CPageSongFinder*> g_pages;
-constexpr unsigned kTemplateHelp = 45;
+constexpr unsigned kTemplateHelp = helptopic::kTemplates;
 constexpr int kSetDefaultTemplate = 33160;
 constexpr int kTemplateHelpCommand = 33162;
+// The split button's picture of each source kind (Standard, SongSelect, Teamlyre,
+// Synchora, Planning Center Online), and the song groups button's.
+constexpr int kSourceKindIcons[] = {725, 724, 726, 728, 16334};
+constexpr int kSongGroupsIcon = 952;
 
 wxBitmapBundle ToolPicture(const wxArtID& art, wxWindow* window)
 {
@@ -224,15 +229,15 @@ void CPageSongFinder::BuildToolBars()
 
     m_sourceBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
     m_sourceBar->SetName("Source Bar");
-    m_sourceBar->AddTool(kFinderSourceSplit, "Deck source: click to change", ToolPicture(wxART_HARDDISK, this),
-                         "Deck source: click to change");
+    m_sourceBar->AddTool(kFinderSourceSplit, "Deck source: click to change",
+                         GetCommandPicture(kSourceKindIcons[FinderStandard], 32), "Deck source: click to change");
     m_sourceBar->SetToolDropDown(kFinderSourceSplit, true);
     m_sourceControl = std::make_unique<CSourceComboBox>(this, kFinderSourceCombo);
     m_sourceControl->SetWidth(FromDIP(158));
     m_sourceControl->AddToBar(m_sourceBar);
     wxComboBox* sourceCombo = m_sourceControl->GetComboBox();
     m_source = CDeckOrDialogCombo(sourceCombo, m_sourceBar);
-    m_sourceBar->AddTool(kFinderSourceTool, "Open Song Group Manager", ToolPicture(wxART_FOLDER, this),
+    m_sourceBar->AddTool(kFinderSourceTool, "Open Song Group Manager", GetCommandPicture(kSongGroupsIcon, 16),
                          "Open Song Group Manager");
     m_sourceBar->Realize();
     // The page starts in the Standard kind: its icon and "Manage song groups" on the button.
@@ -557,17 +562,10 @@ wxString CPageSongFinder::GetSourceToolTip() const
 
 void CPageSongFinder::ShowSourceKindLooks(int kind)
 {
-    static const int icons[] = {725, 724, 726, 728, 16334};
-    m_sourceKindIcon = kind >= 0 && kind <= FinderPlanningCenter ? icons[kind] : 725;
+    m_sourceKindIcon = kind >= 0 && kind <= FinderPlanningCenter ? kSourceKindIcons[kind] : kSourceKindIcons[0];
     if (!m_sourceBar)
         return;
-    // Stock pictures stand for the icons of the kinds.
-    const wxArtID art = kind == FinderStandard      ? wxART_HARDDISK
-                        : kind == FinderSongSelect  ? wxART_FIND
-                        : kind == FinderTeamlyre    ? wxART_LIST_VIEW
-                        : kind == FinderSynchora    ? wxART_REDO
-                                                    : wxART_GO_HOME;
-    m_sourceBar->SetToolBitmap(kFinderSourceSplit, wxArtProvider::GetBitmapBundle(art, wxART_TOOLBAR, FromDIP(wxSize(32, 32))));
+    m_sourceBar->SetToolBitmap(kFinderSourceSplit, GetCommandPicture(m_sourceKindIcon, 32));
     const wxString tip = GetSourceToolTip();
     m_sourceBar->SetToolShortHelp(kFinderSourceTool, tip);
     m_sourceBar->Realize();
@@ -1073,10 +1071,15 @@ void CPageSongFinder::OnTemplateChosen()
 
 void CPageSongFinder::OnTemplateMenu()
 {
+    // The commands lie above the toolkit's range of menu ids (a menu item with such an id
+    // fails the toolkit's check): the menu carries mapped ids.
     wxMenu menu;
-    menu.Append(kSetDefaultTemplate, "Set as Default Template");
-    menu.Append(kTemplateHelpCommand, "Help with Templates");
-    const int chosen = GetPopupMenuSelectionFromUser(menu, ScreenToClient(wxGetMousePosition()));
+    menu.Append(MapCommandId(kSetDefaultTemplate), LoadResString(kSetDefaultTemplate));
+    menu.Append(MapCommandId(kTemplateHelpCommand), LoadResString(kTemplateHelpCommand));
+    menu.Enable(MapCommandId(kTemplateHelpCommand), static_cast<bool>(GetSongFinderHooks().showHelp));
+    const auto& answer = GetSongFinderHooks().templateMenuAnswer;
+    const int picked = answer ? answer(menu) : GetPopupMenuSelectionFromUser(menu, ScreenToClient(wxGetMousePosition()));
+    const int chosen = picked == wxID_NONE ? wxID_NONE : UnmapCommandId(picked);
     if (chosen == kSetDefaultTemplate && m_gallery) {
         const int index = m_templateCombo ? m_templateCombo->GetSelection() : -1;
         if (index >= 0)

@@ -75,6 +75,9 @@ struct SongFinderHooks {
     std::function<void(wxWindow* parent)> songGroupManager;
     // Help of a context.
     std::function<void(int context)> showHelp;
+    // Answers the template options menu in place of the user (the chosen item's id, or
+    // wxID_NONE).
+    std::function<int(const wxMenu& menu)> templateMenuAnswer;
     // The source menu opens (-1), or closed with the kind it is about to fill (Standard
     // when it changes nothing): a service that asks the user to sign in is picked
     // there, so its browser can start while the menu is open.

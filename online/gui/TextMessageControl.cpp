@@ -1,6 +1,7 @@
 #include "online/gui/TextMessageControl.h"
 
 #include "base/GlobalHelpers.h"
+#include "base/HelpTopics.h"
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/IconButton.h"
 #include "controls/gui/MRUComboBox.h"
@@ -14,6 +15,9 @@
 
 #include <algorithm>
 #include <vector>
+
+// F1 on the pane opens its topic of the help book.
+static_assert(helptopic::kPaneBase + kTextMessageForm == helptopic::kMessagePane);
 
 namespace {
 

@@ -4,6 +4,7 @@
 // dialog stops the worker at its next entry and waits for it.
 #pragma once
 
+#include "base/HelpTopics.h"
 #include "setup/ResourcePack.h"
 #include "setup/ResourcePackSources.h"
 #include "platform/gui/DialogOwner.h"
@@ -61,7 +62,7 @@ public:
         IDC_PROGRESS_CAPTION = 60096,   // above the toolkit's id range: the static has none of its own
         IDC_PROGRESS = 15483, IDC_USER_TABS = 15470, IDC_REFRESH = 1074, IDC_CLOSE = 2, IDC_CANCEL = 1075,
     };
-    enum : uint32_t { kHelpContext = 10022 };
+    enum : uint32_t { kHelpContext = helptopic::kResourceManager };
     enum : int { SOURCE_NONE = -1, SOURCE_DISC = 0, SOURCE_ONLINE = 1, SOURCE_OTHER = 2 };
 
     explicit CResourceManagerDlg(wxWindow* parent);

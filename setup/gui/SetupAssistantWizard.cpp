@@ -1,6 +1,7 @@
 #include "setup/gui/SetupAssistantWizard.h"
 
 #include "base/GlobalHelpers.h"
+#include "base/HelpTopics.h"
 #include "controls/gui/ControlHooks.h"
 #include "platform/MessageBox.h"
 #include "setup/Display.h"
@@ -503,7 +504,7 @@ bool RunSetupAssistant()
     CLauncherWizard sheet;
     AddSetupAssistantPages(sheet);
     const SetupAssistantHooks& hooks = GetSetupAssistantHooks();
-    const int previousHelp = hooks.exchangeHelpContext ? hooks.exchangeHelpContext(10020) : 0;
+    const int previousHelp = hooks.exchangeHelpContext ? hooks.exchangeHelpContext(helptopic::kSetupAssistant) : 0;
     const bool finished = sheet.RunFeatures();
     if (finished && hooks.refreshMonitorConfig)
         hooks.refreshMonitorConfig(false);

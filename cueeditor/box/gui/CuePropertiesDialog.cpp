@@ -1,6 +1,7 @@
 #include "cueeditor/box/gui/CuePropertiesDialog.h"
 
 #include "base/GlobalHelpers.h"
+#include "base/HelpTopics.h"
 #include "controls/MRUList.h"
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/RealizeWindow.h"
@@ -53,8 +54,8 @@ constexpr unsigned kRepaginated = 51827;      // "The cue is paginated on anothe
 constexpr unsigned kStopRecording = 50250;    // "Time trigger recording will be stoped. ..."
 constexpr unsigned kDvdPlaying = 71300;       // "Cue Properties can't be loaded while the DVD is playing."
 constexpr unsigned kViewNames[3] = {60165, 60166, 60167};
-constexpr int kHelpTopic = 50;
-constexpr int kHelpTopicF1 = 131484;
+constexpr int kHelpTopic = helptopic::kCueProperties;
+constexpr int kHelpTopicF1 = helptopic::kCuePropertiesKey;
 constexpr unsigned kPlayCueLabel = 66100;    // "Play Cue"
 constexpr unsigned kMultipleTitle = 51958;   // "Multiple"
 constexpr unsigned kNoSyncLabel = 66107;     // "No sync"

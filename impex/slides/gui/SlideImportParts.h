@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/GlobalHelpers.h"
+#include "base/HelpTopics.h"
 #include "impex/slides/gui/SlideImportWizard.h"
 
 #include <wx/button.h>
@@ -31,7 +32,11 @@ enum : unsigned {
     IDS_BROWSE_FILE = 50186, IDS_BROWSE_FOLDER = 50187, IDS_FIRST_SLIDE = 50188, IDS_PREVIOUS_SLIDE = 50189,
     IDS_NEXT_SLIDE = 50190, IDS_LAST_SLIDE = 50191, IDS_MANAGE_GROUPS = 51741, IDS_CUES_NOT_ADDED = 70800,
 };
-enum : int { kHelpSlides = 68, kHelpLyricsInSlides = 80, kHelpLyricImport = 10028 };
+enum : int {
+    kHelpSlides = helptopic::kSlideImport,
+    kHelpLyricsInSlides = helptopic::kSlideImportStanzas,
+    kHelpLyricImport = helptopic::kGeneral
+};
 enum : int { kPageCount = 4, kResultPage = 3 };
 
 inline wxString Str(unsigned id)

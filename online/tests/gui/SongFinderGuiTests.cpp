@@ -1,6 +1,7 @@
 // The quick song deck with its finder page over a song library made in the test: the
 // search with Enter, the chosen song's tiles firing a page, the column styles, the
 // registry's requery, the compact page's notices, the row colours and drops.
+#include "base/CommandIds.h"
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/SmallControls.h"
 #include "firing/FiringHost.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <wx/aui/auibar.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 
 #include <algorithm>
 #include <fstream>
@@ -146,6 +148,29 @@ TEST_F(SongFinderTest, EnterSearchesOnceAndTheChosenSongsTileFiresItsPage)
     EXPECT_EQ(firing.fires.back().sourceId, kVerselFireSource);
     EXPECT_EQ(tile->GetLook(), 2);
     EXPECT_EQ(finder->GetSections()->GetTile(0)->GetLook(), 0);
+    EXPECT_EQ(tile->GetPageButton()->GetFace(), *wxBLUE);
+
+    // A click in a tile's text fires nothing; its number button makes the page the deck's
+    // current page without firing: tile 2 stays marked (yellow), tile 0 is current (black).
+    const size_t fired = firing.fires.size();
+    CChapterOFSong* first = finder->GetSections()->GetTile(0);
+    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK}) {
+        wxMouseEvent press(type);
+        press.SetEventObject(first->GetTextBox());
+        first->GetTextBox()->GetEventHandler()->ProcessEvent(press);
+    }
+    wxCommandEvent number(wxEVT_BUTTON, kChapterGoTo);
+    number.SetEventObject(first->GetNumberButton());
+    first->GetNumberButton()->GetEventHandler()->ProcessEvent(number);
+    ASSERT_TRUE(PumpUntil([&] { return pane->GetDeckItem()->GetCurrentPage(false) == 0; }));
+    PumpEvents(50);
+    EXPECT_EQ(firing.fires.size(), fired);
+    EXPECT_EQ(first->GetNumberButton()->GetLabel(), "1");
+    EXPECT_EQ(first->GetLook(), 1);
+    EXPECT_EQ(first->GetCaptionButton()->GetFace(), *wxBLACK);
+    EXPECT_EQ(first->GetCaptionButton()->GetTextColour(), *wxWHITE);
+    EXPECT_EQ(tile->GetLook(), 1);
+    EXPECT_EQ(tile->GetCaptionButton()->GetFace(), *wxYELLOW);
 }
 
 TEST_F(SongFinderTest, StoredColumnStyleAndRequeryOfGroupPagesOnly)
@@ -199,6 +224,18 @@ TEST_F(SongFinderTest, TheDeckMenuSwitchesColumnsAndTheAdvancedBarAndKeepsItsMar
     GetSongFinderHooks().showHelp = [&](int c) { context = c; };
     pane->ExecuteMenuCommand(kDeckMenuHelp);
     EXPECT_EQ(context, 12);
+    // The template options menu (its commands lie above the toolkit's menu ids) offers
+    // Help with Templates, which opens the templates topic.
+    GetSongFinderHooks().templateMenuAnswer = [](const wxMenu& menu) {
+        for (const wxMenuItem* item : menu.GetMenuItems())
+            if (item->GetItemLabelText() == "Help with Templates")
+                return item->IsEnabled() ? item->GetId() : int(wxID_NONE);
+        return int(wxID_NONE);
+    };
+    wxCommandEvent options(wxEVT_TOOL, MapCommandId(kFinderTemplateOptions));
+    advancedBar->ProcessWindowEvent(options);
+    EXPECT_EQ(context, 45);
+    GetSongFinderHooks().templateMenuAnswer = nullptr;
     GetSongFinderHooks().showHelp = nullptr;
 }
 

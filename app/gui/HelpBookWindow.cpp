@@ -1,0 +1,219 @@
+#include "app/gui/HelpBookWindow.h"
+
+#include <wx/bookctrl.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/html/helpctrl.h>
+#include <wx/html/helpfrm.h>
+#include <wx/html/helpwnd.h>
+#include <wx/html/htmlfilt.h>
+#include <wx/html/htmlwin.h>
+#include <wx/toolbar.h>
+
+#include <gtk/gtk.h>
+
+#include <utility>
+
+namespace {
+// The toolkit's own labels of the help window, which it carries in English only.
+const std::pair<const char*, const char*> kSpanishLabels[] = {
+    {"Contents", "Contenido"},
+    {"Index", "\xC3\x8Dndice"},
+    {"Search", "Buscar"},
+    {"Find", "Buscar"},
+    {"Show all", "Mostrar todo"},
+    {"Show all items in index", "Mostrar todas las entradas del \xC3\xADndice"},
+    {"Case sensitive", "Distinguir may\xC3\xBAsculas"},
+    {"Whole words only", "Solo palabras completas"},
+    {"Search in all books", "Buscar en todos los libros"},
+    {"Show/hide navigation panel", "Mostrar u ocultar el panel de navegaci\xC3\xB3n"},
+    {"Go back", "Atr\xC3\xA1s"},
+    {"Go forward", "Adelante"},
+    {"Go one level up in document hierarchy", "Subir un nivel"},
+    {"Previous page", "P\xC3\xA1gina anterior"},
+    {"Next page", "P\xC3\xA1gina siguiente"},
+    {"Print this page", "Imprimir esta p\xC3\xA1gina"},
+    {"Display options dialog", "Opciones de presentaci\xC3\xB3n"},
+    {"Display all index items that contain given substring. Search is case insensitive.",
+     "Muestra las entradas del \xC3\xADndice que contienen el texto escrito, sin distinguir may\xC3\xBAsculas."},
+    {"Search contents of help book(s) for all occurrences of the text you typed above",
+     "Busca en la ayuda todas las apariciones del texto escrito arriba"},
+};
+
+wxString Spanish(const wxString& english)
+{
+    for (const auto& [from, to] : kSpanishLabels)
+        if (english == from)
+            return wxString::FromUTF8(to);
+    return english;
+}
+
+void TranslateTip(wxWindow& window)
+{
+    const wxString tip = window.GetToolTipText();
+    if (!tip.empty() && Spanish(tip) != tip)
+        window.SetToolTip(Spanish(tip));
+}
+
+void TranslateLabels(wxWindow& window)
+{
+    TranslateTip(window);
+    if (auto* book = dynamic_cast<wxBookCtrlBase*>(&window)) {
+        for (size_t i = 0; i < book->GetPageCount(); ++i)
+            book->SetPageText(i, Spanish(book->GetPageText(i)));
+    } else if (auto* bar = dynamic_cast<wxToolBar*>(&window)) {
+        for (size_t i = 0; i < bar->GetToolsCount(); ++i)
+            if (const wxToolBarToolBase* tool = bar->GetToolByPos(static_cast<int>(i)))
+                bar->SetToolShortHelp(tool->GetId(), Spanish(tool->GetShortHelp()));
+    } else if (dynamic_cast<wxButton*>(&window) || dynamic_cast<wxCheckBox*>(&window)) {
+        window.SetLabel(Spanish(window.GetLabel()));
+    }
+    for (wxWindow* child : window.GetChildren())
+        TranslateLabels(*child);
+}
+
+// The book's pages are HTML whatever type the system's list gives their extension (some
+// systems call ".htm" XHTML, which the help window would show as plain text).
+class CBookPageFilter : public wxHtmlFilter {
+public:
+    bool CanRead(const wxFSFile& file) const override
+    {
+        const wxString location = file.GetLocation().Lower();
+        return location.Contains(".htb#zip:") && (location.EndsWith(".htm") || location.EndsWith(".html"));
+    }
+    wxString ReadFile(const wxFSFile& file) const override
+    {
+        return file.GetStream() ? ReadHelpBookText(*file.GetStream()) : wxString();
+    }
+};
+
+wxBookCtrlBase* FindBookCtrl(wxWindow& window)
+{
+    if (auto* book = dynamic_cast<wxBookCtrlBase*>(&window))
+        return book;
+    for (wxWindow* child : window.GetChildren())
+        if (wxBookCtrlBase* book = FindBookCtrl(*child))
+            return book;
+    return nullptr;
+}
+
+class CBookController : public wxHtmlHelpController {
+public:
+    // No bookmarks: the window keeps no settings between runs, so they would not last.
+    explicit CBookController(bool spanish)
+        : wxHtmlHelpController(wxHF_TOOLBAR | wxHF_CONTENTS | wxHF_INDEX | wxHF_SEARCH | wxHF_PRINT),
+          m_spanish(spanish)
+    {
+    }
+
+protected:
+    wxHtmlHelpFrame* CreateHelpFrame(wxHtmlHelpData* data) override
+    {
+        wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
+        // A window group of its own: the help opened from a modal dialog takes the
+        // mouse and keys, and the dialog keeps them too, so the reader can go back and
+        // forth between the two.
+        GtkWindowGroup* group = gtk_window_group_new();
+        gtk_window_group_add_window(group, GTK_WINDOW(frame->GetHandle()));
+        g_object_unref(group);
+        // Room for the book's pages and for every tab of the navigation beside them. The
+        // tabs not shown yet get their size now: the toolkit would lay their controls out
+        // in no room at all when the window first shows.
+        if (m_spanish)
+            TranslateLabels(*frame);
+        frame->SetSize(frame->FromDIP(wxSize(960, 700)));
+        frame->Layout();
+        if (wxBookCtrlBase* tabs = FindBookCtrl(*frame)) {
+            const wxSize room = tabs->GetCurrentPage() ? tabs->GetCurrentPage()->GetSize() : tabs->GetClientSize();
+            for (size_t i = 0; i < tabs->GetPageCount(); ++i) {
+                tabs->GetPage(i)->SetSize(room);
+                tabs->GetPage(i)->Layout();
+            }
+        }
+        return frame;
+    }
+
+private:
+    bool m_spanish;
+};
+} // namespace
+
+CHelpBookWindow::CHelpBookWindow(wxString bookPath, bool spanish) : m_bookPath(std::move(bookPath)), m_spanish(spanish)
+{
+}
+
+// The controller takes its window down with it.
+CHelpBookWindow::~CHelpBookWindow() = default;
+
+bool CHelpBookWindow::HasBook() const
+{
+    return !m_bookPath.empty() && wxFileName::FileExists(m_bookPath);
+}
+
+bool CHelpBookWindow::Open()
+{
+    if (m_controller)
+        return true;
+    if (!HasBook())
+        return false;
+    std::optional<HelpBookProject> project = ReadHelpBookProject(m_bookPath);
+    if (!project)
+        return false;
+    static const bool filterAdded = [] {
+        wxHtmlWindow::AddFilter(new CBookPageFilter);
+        return true;
+    }();
+    (void)filterAdded;
+    auto controller = std::make_unique<CBookController>(m_spanish);
+    // The window goes with the program; it never keeps it running on its own.
+    controller->SetShouldPreventAppExit(false);
+    controller->SetTitleFormat(project->title + " - %s");
+    if (!controller->AddBook(wxFileName(m_bookPath)))
+        return false;
+    m_project = std::move(*project);
+    m_controller = std::move(controller);
+    return true;
+}
+
+void CHelpBookWindow::Raise()
+{
+    if (wxFrame* frame = GetFrame()) {
+        frame->Show();
+        frame->Raise();
+    }
+}
+
+bool CHelpBookWindow::ShowTopic(uint32_t context)
+{
+    if (!Open())
+        return false;
+    const std::optional<wxString> page = m_project.PageOf(context);
+    return ShowPage(page ? *page : m_project.defaultTopic);
+}
+
+bool CHelpBookWindow::ShowPage(const wxString& page)
+{
+    if (!Open())
+        return false;
+    if (page.empty() || !m_controller->Display(page))
+        m_controller->Display(m_project.defaultTopic);
+    Raise();
+    return true;
+}
+
+wxFrame* CHelpBookWindow::GetFrame() const
+{
+    return m_controller ? m_controller->GetFrame() : nullptr;
+}
+
+wxString CHelpBookWindow::GetShownPage() const
+{
+    wxHtmlHelpWindow* window = m_controller ? m_controller->GetHelpWindow() : nullptr;
+    if (!window || !window->GetHtmlWindow())
+        return wxString();
+    // The window names the page by its address inside the book: "...htb#zip:page.htm".
+    const wxString address = window->GetHtmlWindow()->GetOpenedPage();
+    return address.Contains("#zip:") ? address.AfterLast(':') : address;
+}

@@ -1,0 +1,42 @@
+// The help window over the program's help book: opens the book on first use and shows a
+// topic by its context number or a page by its name.
+#pragma once
+
+#include "app/HelpBook.h"
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <memory>
+
+class wxHtmlHelpController;
+class wxFrame;
+
+class CHelpBookWindow {
+public:
+    // The book's file; with `spanish` the window's own labels speak Spanish too.
+    CHelpBookWindow(wxString bookPath, bool spanish);
+    ~CHelpBookWindow();
+    CHelpBookWindow(const CHelpBookWindow&) = delete;
+    CHelpBookWindow& operator=(const CHelpBookWindow&) = delete;
+
+    bool HasBook() const;
+    // The page of the context (0: the start page); a context the book does not know
+    // shows the start page. False without a book.
+    bool ShowTopic(uint32_t context);
+    // A page by its file name; the start page when the book has no such page.
+    bool ShowPage(const wxString& page);
+
+    // The window while it is up, and the page it shows (its name inside the book).
+    wxFrame* GetFrame() const;
+    wxString GetShownPage() const;
+
+private:
+    bool Open();
+    void Raise();
+
+    wxString m_bookPath;
+    bool m_spanish;
+    std::unique_ptr<wxHtmlHelpController> m_controller;
+    HelpBookProject m_project;
+};

@@ -1,0 +1,103 @@
+// The help window over the books the build makes: a dialog's Help button opens it at the
+// dialog's topic, in the program's language.
+#include "app/AppOptions.h"
+#include "app/HelpBook.h"
+#include "app/ProfileAccess.h"
+#include "app/Startup.h"
+#include "app/WebAddresses.h"
+#include "app/gui/HelpBookWindow.h"
+#include "app/gui/SettingsDlg.h"
+#include "app/gui/SettingsPage.h"
+#include "base/GlobalHelpers.h"
+#include "base/HelpTopics.h"
+#include "controls/gui/ControlHooks.h"
+#include "library/SongLibrary.h"
+#include "platform/MessageBox.h"
+#include "testsupport/GtkWarnings.h"
+
+#include <gtest/gtest.h>
+#include <wx/bookctrl.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+
+namespace {
+
+wxString BookPath(int language)
+{
+    return GetHelpBookPath(GetHelpFilePath(wxString(CANTIVO_BINARY_DIR) + "/bin/", language));
+}
+
+void Pump()
+{
+    for (int i = 0; i < 3; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->Yield(true);
+    }
+}
+
+wxBookCtrlBase* FindBook(wxWindow& window)
+{
+    if (auto* book = dynamic_cast<wxBookCtrlBase*>(&window))
+        return book;
+    for (wxWindow* child : window.GetChildren())
+        if (wxBookCtrlBase* book = FindBook(*child))
+            return book;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(HelpBookWindow, TheSettingsDialogsHelpOpensTheBookAtThePagesTopic)
+{
+    MessageBoxTestMode::Clear();
+    wxRemoveFile(GetSettingsIniPath());
+    ASSERT_TRUE(PrepareSettingsFile());
+    GetAppProfile().UseIniProfile();
+    GetAppOptions().CopyGroups(CAppOptions(), OPTGROUP_ALL);
+    TheSongLibrary().Close();
+    SetHelpBookCheck(nullptr);
+    // The book's pages carry pictures, as in the program.
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+
+    struct Case {
+        int language;
+        const char* contents;   // the window's first tab
+    } const cases[] = {{LANGUAGE_ENGLISH, "Contents"}, {LANGUAGE_SPANISH, "Contenido"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.contents);
+        testsupport::GtkWarnings warnings;
+        const std::optional<HelpBookProject> project = ReadHelpBookProject(BookPath(c.language));
+        ASSERT_TRUE(project.has_value());
+        auto help = std::make_unique<CHelpBookWindow>(BookPath(c.language), c.language == LANGUAGE_SPANISH);
+        GetSettingsHooks() = {};
+        GetSettingsHooks().winHelp = [&](uint32_t context) { help->ShowTopic(context); };
+        CAppOptions working(GetAppOptions());
+        auto* dialog = new CSettingsDlg(nullptr, working);
+        dialog->Show();
+        Pump();
+        for (auto [index, context] : {std::pair{int(CSettingsDlg::PageRemotes), helptopic::kSettingsRemotes},
+                                      std::pair{int(CSettingsDlg::PageScriptPane), helptopic::kSettingsScriptPane}}) {
+            dialog->SetStartPage(index);
+            wxWindow* button = dialog->FindWindow(SettingsControlId(IDC_SETTINGS_HELP));
+            ASSERT_NE(button, nullptr);
+            ASSERT_TRUE(button->IsEnabled());
+            wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+            click.SetEventObject(button);
+            button->ProcessWindowEvent(click);
+            Pump();
+            ASSERT_NE(help->GetFrame(), nullptr);
+            EXPECT_TRUE(help->GetFrame()->IsShown());
+            EXPECT_EQ(help->GetShownPage(), *project->PageOf(context)) << context;
+        }
+        wxBookCtrlBase* tabs = FindBook(*help->GetFrame());
+        ASSERT_NE(tabs, nullptr);
+        EXPECT_EQ(tabs->GetPageText(0), wxString::FromUTF8(c.contents));
+        EXPECT_TRUE(help->GetFrame()->GetTitle().StartsWith(project->title)) << help->GetFrame()->GetTitle();
+        dialog->Destroy();
+        help.reset();
+        Pump();
+        EXPECT_TRUE(warnings.Messages().empty()) << warnings.Text();
+    }
+    GetSettingsHooks() = {};
+}
