@@ -191,6 +191,15 @@ CSongSearchQuery BuildSongSearchQuery(const wxString& text, unsigned fields, int
                     }
                     if (match.empty()) {
                         lyrics = "SELECT NULL WHERE ?1 IS NULL"; // none; the text is never NULL
+                    } else if (fieldsMatch.empty()) {
+                        // The index's songs in record order, each with its list columns from
+                        // their small index: no set of records is built, and the Songs rows
+                        // with their long cues are not read.
+                        q.params.push_back(wxString::FromUTF8(match));
+                        from = "SongLyricWordSearch CROSS JOIN Songs INDEXED BY SongListColumns ON "
+                               "Songs.Record=SongLyricWordSearch.rowid";
+                        where.push_back("SongLyricWordSearch MATCH ?" + std::to_string(q.params.size()));
+                        hasStanzas = true;
                     } else {
                         q.params.push_back(wxString::FromUTF8(match));
                         lyrics = "SELECT rowid FROM SongLyricWordSearch WHERE SongLyricWordSearch MATCH ?" +
@@ -205,10 +214,13 @@ CSongSearchQuery BuildSongSearchQuery(const wxString& text, unsigned fields, int
                     }
                     lyrics += "FoldedStanzasLike(?1,Stanzas)";
                 }
-                if (directFields && !fieldsMatch.empty())
+                if (lyrics.empty()) {
+                    // joined above
+                } else if (directFields && !fieldsMatch.empty()) {
                     where.push_back("(Songs.Record IN (" + lyrics + ") OR " + fieldsMatch + ")");
-                else
+                } else {
                     where.push_back("Songs.Record IN (" + lyrics + (parts.empty() ? "" : " UNION " + parts) + ")");
+                }
                 hasStanzas = fieldsMatch.empty();
             } else if (onlyWithStanzas || fieldsMatch.empty()) {
                 // Most songs hold the text: one pass over the songs in record order (their
