@@ -78,14 +78,24 @@ const char* const kLyricSearch[] = {
 // that hold it, with nothing left for LIKE to decide. Like the trigram index it keeps no
 // positions and reads each song's stanzas through the view when its rows leave. The
 // vocabulary keeps every word a song has held; one no song holds any more finds nothing.
+// Its own trigram index finds the words that hold a text without reading them all.
 const char* const kLyricWordSearch[] = {
-    "CREATE TABLE SongLyricWords(Word TEXT PRIMARY KEY) WITHOUT ROWID",
+    "CREATE TABLE SongLyricWords(WordID INTEGER PRIMARY KEY,Word TEXT NOT NULL UNIQUE)",
+    "CREATE VIRTUAL TABLE SongLyricWordParts USING fts5(Word,tokenize='trigram',detail=none,columnsize=0,"
+    "content='SongLyricWords',content_rowid='WordID')",
     "CREATE VIRTUAL TABLE SongLyricWordSearch USING fts5(Lyrics,tokenize='cantivo_words',detail=none,"
     "columnsize=0,content='SongLyricSearchText',content_rowid='Record')",
     "INSERT INTO SongLyricWordSearch(SongLyricWordSearch) VALUES('rebuild')",
     "INSERT OR IGNORE INTO SongLyricWords(Word) SELECT value FROM Verses,json_each(LyricWords(Verses.Text)) "
     "WHERE Verses.Record IS NOT NULL",
+    "INSERT INTO SongLyricWordParts(SongLyricWordParts) VALUES('rebuild')",
+    // Words only join the vocabulary (INSERT OR IGNORE): a new one joins its index.
+    "CREATE TRIGGER SongLyricWordPartsInsert AFTER INSERT ON SongLyricWords BEGIN "
+    "INSERT INTO SongLyricWordParts(rowid,Word) VALUES(NEW.WordID,NEW.Word); END",
 };
+// The tables of the word index.
+const char* const kLyricWordTables[] = {"SongLyricWordSearch", "SongLyricWordParts", "SongLyricWords"};
+
 // What marks a field search index of the current form.
 const char* const kFieldSearchForm = "detail=column";
 // What marks a lyric search index of the current form.
@@ -200,6 +210,12 @@ bool HasTable(CDbSession& session, const char* name)
     return q.Step();
 }
 
+bool HasLyricWordTables(CDbSession& session)
+{
+    return std::all_of(std::begin(kLyricWordTables), std::end(kLyricWordTables),
+                       [&](const char* table) { return HasTable(session, table); });
+}
+
 // True when the schema object exists and its statement holds the mark of the current form.
 bool HasCurrentForm(CDbSession& session, const char* type, const char* name, const char* mark)
 {
@@ -260,8 +276,7 @@ void MarkLibraryCurrent(CDbSession& session)
 {
     try {
         if (!HasColumn(session, "Songs", "PCOSongID") || !HasColumn(session, "Songs", "TLSongViewID") ||
-            !HasTable(session, "SongFoldedLyrics") || !HasTable(session, "SongLyricWordSearch") ||
-            !HasTable(session, "SongLyricWords") ||
+            !HasTable(session, "SongFoldedLyrics") || !HasLyricWordTables(session) ||
             !HasCurrentForm(session, "table", "SongFieldSearch", kFieldSearchForm) ||
             !HasCurrentForm(session, "table", "SongLyricSearch", kLyricSearchForm) || !HasCurrentTriggers(session))
             return;
@@ -387,14 +402,12 @@ void EnsureSongLibraryIndexes(CDbSession& session)
     buildInCurrentForm("SongFieldSearch", kFieldSearchForm, kSearchIndex, false);
     buildInCurrentForm("SongLyricSearch", kLyricSearchForm, kLyricSearch, true);
     ensure("SongFoldedLyrics", kFoldedLyrics);
-    // Needs the view of the trigram index; a file holding only one of its two tables is
-    // built again whole.
+    // Needs the view of the trigram index; a file holding only some of its tables is built
+    // again whole.
     try {
-        if (HasTable(session, "SongLyricSearch") &&
-            (!HasTable(session, "SongLyricWordSearch") || !HasTable(session, "SongLyricWords"))) {
+        if (HasTable(session, "SongLyricSearch") && !HasLyricWordTables(session)) {
             CLocalTransaction transaction(session);
-            ExecuteSql(session, "DROP TABLE IF EXISTS SongLyricWordSearch");
-            ExecuteSql(session, "DROP TABLE IF EXISTS SongLyricWords");
+            for (const char* table : kLyricWordTables) ExecuteSql(session, std::string("DROP TABLE IF EXISTS ") + table);
             for (const char* sql : kLyricWordSearch) ExecuteSql(session, sql);
             transaction.Commit();
         }
@@ -404,8 +417,7 @@ void EnsureSongLibraryIndexes(CDbSession& session)
         const bool current = HasCurrentTriggers(session);
         // Triggers on a missing table would make every write of a song fail.
         const bool tables = HasTable(session, "SongFieldSearch") && HasTable(session, "SongLyricSearch") &&
-                            HasTable(session, "SongFoldedLyrics") && HasTable(session, "SongLyricWordSearch") &&
-                            HasTable(session, "SongLyricWords");
+                            HasTable(session, "SongFoldedLyrics") && HasLyricWordTables(session);
         if (!current && tables) {
             CLocalTransaction transaction(session);
             for (const char* name : kSearchTriggerNames)

@@ -104,9 +104,16 @@ bool FindLyricWords(CDbSession& session, const wxString& text, std::vector<std::
     words.clear();
     if (!IsLyricWordText(text.utf8_string())) return false;
     try {
-        CDbStatement q(session, "SELECT Word FROM SongLyricWords WHERE Word LIKE ?1 LIMIT ?2");
+        // The vocabulary's trigram index narrows and LIKE decides; a text too short for a
+        // trigram reads every word.
+        const std::string trigrams = TrigramQuery(text.utf8_string());
+        CDbStatement q(session, trigrams.empty()
+                                    ? "SELECT Word FROM SongLyricWords WHERE Word LIKE ?1 LIMIT ?2"
+                                    : "SELECT Word FROM SongLyricWords WHERE WordID IN (SELECT rowid FROM "
+                                      "SongLyricWordParts WHERE SongLyricWordParts MATCH ?3) AND Word LIKE ?1 LIMIT ?2");
         q.Bind(1, "%" + text + "%");
         q.Bind(2, static_cast<long long>(kMaxLyricWords + 1));
+        if (!trigrams.empty()) q.Bind(3, wxString::FromUTF8(trigrams));
         while (q.Step()) words.emplace_back(q.ColumnBytes(0));
     } catch (const COLEDBException&) {
         words.clear();

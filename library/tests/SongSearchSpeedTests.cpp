@@ -382,8 +382,8 @@ TEST_F(CommonWordSearchTest, OlderFileGainsTheWordIndexSilently)
     for (const char* name : {"SongLyricWordsForgetInsert", "SongLyricWordsForgetUpdate", "SongLyricWordsForgetDelete",
                              "SongLyricWordsInsert", "SongLyricWordsUpdate", "SongLyricWordsDelete"})
         ExecuteSql(Lib(), std::string("DROP TRIGGER ") + name);
-    ExecuteSql(Lib(), "DROP TABLE SongLyricWordSearch");
-    ExecuteSql(Lib(), "DROP TABLE SongLyricWords");
+    for (const char* table : {"SongLyricWordSearch", "SongLyricWordParts", "SongLyricWords"})
+        ExecuteSql(Lib(), std::string("DROP TABLE ") + table);
     // Without the word index the search still answers, through the trigram index.
     EXPECT_EQ(SearchSongLibrary(Lib(), "zephyr", SONG_SEARCH_LYRICS, -1, true).size(), 1u);
     InsertVerseRow(nullptr, records[kBare], 0, 1, "a ZEPHYR at last", false);

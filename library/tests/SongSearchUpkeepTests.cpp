@@ -7,6 +7,7 @@
 #include "library/tests/LibraryTestSupport.h"
 #include "model/LyricItem.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -103,7 +104,9 @@ protected:
                       holders)
                 << word;
             if (!holders.empty()) {
-                EXPECT_EQ(CountRows(Lib(), "SELECT count(*) FROM SongLyricWords WHERE Word=?", {wxString(word)}), 1)
+                std::vector<std::string> words;
+                EXPECT_TRUE(FindLyricWords(Lib(), word, words) &&
+                            std::find(words.begin(), words.end(), word) != words.end())
                     << word;
             }
         }
@@ -239,7 +242,7 @@ TEST_F(SearchUpkeepTest, OlderSearchIndexIsReplacedOnOpening)
         "DROP TRIGGER SongLyricWordsForgetInsert", "DROP TRIGGER SongLyricWordsForgetUpdate",
         "DROP TRIGGER SongLyricWordsForgetDelete", "DROP TRIGGER SongLyricWordsInsert",
         "DROP TRIGGER SongLyricWordsUpdate", "DROP TRIGGER SongLyricWordsDelete", "DROP TABLE SongLyricWordSearch",
-        "DROP TABLE SongLyricWords",
+        "DROP TABLE SongLyricWordParts", "DROP TABLE SongLyricWords",
         "DROP TRIGGER SongFieldSearchInsert", "DROP TRIGGER SongFieldSearchUpdate",
         "DROP TRIGGER SongLyricSearchForgetInsert", "DROP TRIGGER SongLyricSearchForgetUpdate",
         "DROP TRIGGER SongLyricSearchForgetDelete", "DROP TRIGGER SongLyricSearchInsert",
