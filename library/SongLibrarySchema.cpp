@@ -86,8 +86,8 @@ const char* const kLyricWordSearch[] = {
     "CREATE VIRTUAL TABLE SongLyricWordSearch USING fts5(Lyrics,tokenize='cantivo_words',detail=none,"
     "columnsize=0,content='SongLyricSearchText',content_rowid='Record')",
     "INSERT INTO SongLyricWordSearch(SongLyricWordSearch) VALUES('rebuild')",
-    "INSERT OR IGNORE INTO SongLyricWords(Word) SELECT value FROM Verses,json_each(LyricWords(Verses.Text)) "
-    "WHERE Verses.Record IS NOT NULL",
+    "INSERT OR IGNORE INTO SongLyricWords(Word) SELECT value FROM "
+    "json_each((SELECT LyricWords(Text) FROM Verses WHERE Record IS NOT NULL))",
     "INSERT INTO SongLyricWordParts(SongLyricWordParts) VALUES('rebuild')",
     // Words only join the vocabulary (INSERT OR IGNORE): a new one joins its index.
     "CREATE TRIGGER SongLyricWordPartsInsert AFTER INSERT ON SongLyricWords BEGIN "
@@ -125,8 +125,8 @@ const char* const kRebuildSongSearch[] = {
     "WHERE Record IN (SELECT value FROM json_each(?1)) GROUP BY Record",
     "INSERT INTO SongLyricWordSearch(rowid,Lyrics) SELECT Record,group_concat(Text,char(10)) FROM Verses "
     "WHERE Record IN (SELECT value FROM json_each(?1)) GROUP BY Record",
-    "INSERT OR IGNORE INTO SongLyricWords(Word) SELECT w.value FROM Verses,json_each(LyricWords(Verses.Text)) AS w "
-    "WHERE Verses.Record IN (SELECT value FROM json_each(?1))",
+    "INSERT OR IGNORE INTO SongLyricWords(Word) SELECT value FROM "
+    "json_each((SELECT LyricWords(Text) FROM Verses WHERE Record IN (SELECT value FROM json_each(?1))))",
     "DELETE FROM SongFoldedLyrics WHERE Record IN (SELECT value FROM json_each(?1))",
     "INSERT INTO SongFoldedLyrics(Record,Stanzas) SELECT Record,FoldedStanzas(Text) FROM Verses "
     "WHERE Record IN (SELECT value FROM json_each(?1)) GROUP BY Record",
@@ -191,11 +191,11 @@ const char* const kSearchTriggers[] = {
     "CREATE TRIGGER SongLyricWordsInsert AFTER INSERT ON Verses WHEN NOT SongSearchPaused() BEGIN "
     "INSERT INTO SongLyricWordSearch(rowid,Lyrics) SELECT Record,Lyrics FROM SongLyricSearchText "
     "WHERE Record=NEW.Record; "
-    "INSERT OR IGNORE INTO SongLyricWords(Word) SELECT value FROM json_each(LyricWords(NEW.Text)); END",
+    "INSERT OR IGNORE INTO SongLyricWords(Word) SELECT value FROM json_each((SELECT LyricWords(NEW.Text))); END",
     "CREATE TRIGGER SongLyricWordsUpdate AFTER UPDATE OF Record,Text ON Verses WHEN NOT SongSearchPaused() BEGIN "
     "INSERT INTO SongLyricWordSearch(rowid,Lyrics) SELECT Record,Lyrics FROM SongLyricSearchText "
     "WHERE Record IN (OLD.Record,NEW.Record); "
-    "INSERT OR IGNORE INTO SongLyricWords(Word) SELECT value FROM json_each(LyricWords(NEW.Text)); END",
+    "INSERT OR IGNORE INTO SongLyricWords(Word) SELECT value FROM json_each((SELECT LyricWords(NEW.Text))); END",
     "CREATE TRIGGER SongLyricWordsDelete AFTER DELETE ON Verses WHEN NOT SongSearchPaused() BEGIN "
     "INSERT INTO SongLyricWordSearch(rowid,Lyrics) SELECT Record,Lyrics FROM SongLyricSearchText "
     "WHERE Record=OLD.Record; END",

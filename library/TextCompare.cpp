@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -413,32 +414,55 @@ template <typename F> void ForEachLyricWord(std::string_view text, F&& word)
     }
 }
 
-// LyricWords(text): the folded words of a text as a JSON array, for the vocabulary.
-void LyricWordsFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+// LyricWords(text), an aggregate: the distinct folded words of its texts as a JSON array,
+// for the vocabulary. Gathered once for many stanzas, the array holds each word once.
+void LyricWordsStep(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
+    using WordSet = std::unordered_set<std::string>;
+    auto** words = static_cast<WordSet**>(sqlite3_aggregate_context(ctx, sizeof(WordSet*)));
+    if (!words) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    if (!text) return; // NULL
+    try {
+        if (!*words) *words = new WordSet;
+        if (text)
+            ForEachLyricWord(text, [&](std::string_view word, size_t, size_t) {
+                (*words)->insert(FoldSearchText(word));
+                return true;
+            });
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(ctx);
+    }
+}
+
+void LyricWordsFinal(sqlite3_context* ctx)
+{
+    using WordSet = std::unordered_set<std::string>;
+    auto** slot = static_cast<WordSet**>(sqlite3_aggregate_context(ctx, 0));
+    std::unique_ptr<WordSet> words(slot ? *slot : nullptr);
     try {
         std::string json = "[";
-        ForEachLyricWord(text, [&](std::string_view word, size_t, size_t) {
-            if (json.size() > 1) json += ',';
-            json += '"';
-            for (const char c : FoldSearchText(word)) {
-                const auto u = static_cast<unsigned char>(c);
-                if (c == '"' || c == '\\') {
-                    json += '\\';
-                    json += c;
-                } else if (u < 0x20) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
-                    json += escaped;
-                } else {
-                    json += c;
+        if (words)
+            for (const std::string& word : *words) {
+                if (json.size() > 1) json += ',';
+                json += '"';
+                for (const char c : word) {
+                    const auto u = static_cast<unsigned char>(c);
+                    if (c == '"' || c == '\\') {
+                        json += '\\';
+                        json += c;
+                    } else if (u < 0x20) {
+                        char escaped[8];
+                        std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
+                        json += escaped;
+                    } else {
+                        json += c;
+                    }
                 }
+                json += '"';
             }
-            json += '"';
-            return true;
-        });
         json += ']';
         sqlite3_result_text64(ctx, json.data(), json.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     } catch (const std::bad_alloc&) {
@@ -537,7 +561,7 @@ bool RegisterTextFunctions(sqlite3* db)
                                    FoldedStanzasFinal) == SQLITE_OK &&
            sqlite3_create_function(db, "FoldedStanzasLike", 2, flags, nullptr, FoldedStanzasLikeFunction, nullptr,
                                    nullptr) == SQLITE_OK &&
-           sqlite3_create_function(db, "LyricWords", 1, flags, nullptr, LyricWordsFunction, nullptr, nullptr) ==
+           sqlite3_create_function(db, "LyricWords", 1, flags, nullptr, nullptr, LyricWordsStep, LyricWordsFinal) ==
                SQLITE_OK &&
            RegisterWordTokenizer(db);
 }

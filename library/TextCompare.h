@@ -44,6 +44,7 @@ bool IsLyricWordText(std::string_view text);
 // one blob; and FoldedStanzasLike(pattern, blob), true when one of the packed stanzas is
 // LIKE the pattern. Also the per-connection flag of the search index triggers:
 // SongSearchPaused() reads it, PauseSongSearch(on) sets it (program statements only) and
-// gives the old value. And the lyric words: LyricWords(text), a JSON array of the folded
-// words of a text, and the tokenizer kLyricWordTokenizer that splits and folds alike.
+// gives the old value. And the lyric words: the aggregate LyricWords(text), a JSON array of
+// the distinct folded words of its texts, and the tokenizer kLyricWordTokenizer that splits
+// and folds alike.
 bool RegisterTextFunctions(sqlite3* db);
