@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -41,16 +42,33 @@ inline std::vector<std::string> PrepareProgram(const std::string& root, const ch
     return env;
 }
 
+// True when the display this program was given already has the two displays side by side
+// that output/tests/xdummy-run.sh makes (the second one 1280x720 at 1920,0), as the
+// benchmark runner gives them.
+inline bool GivenTwoDisplays()
+{
+    if (!std::getenv("DISPLAY")) return false;
+    FILE* monitors = popen("xrandr --listmonitors 2>/dev/null", "r");
+    if (!monitors) return false;
+    bool second = false;
+    char line[512];
+    while (std::fgets(line, sizeof line, monitors))
+        if (std::strstr(line, " 1280/") && std::strstr(line, "x720/") && std::strstr(line, "+1920+0")) second = true;
+    pclose(monitors);
+    return second;
+}
+
 #ifdef CANTIVO_SOURCE_DIR
-// Runs this program again inside the program's two-display server (Xorg dummy,
-// output/tests/xdummy-run.sh) with "--on-two-displays" and `arguments` (already quoted);
-// its exit code, or 0 after printing `notMeasured` (a figure's line that ends in
-// "reported") where that server cannot run.
+// Runs this program again with "--on-two-displays" and `arguments` (already quoted) on the
+// two displays it was given, or else inside a two-display server of its own (Xorg dummy,
+// output/tests/xdummy-run.sh); its exit code, or 0 after printing `notMeasured` (a
+// figure's line that ends in "reported") where that server cannot run.
 inline int RunOnTwoDisplays(const std::string& arguments, const char* notMeasured)
 {
     namespace fs = std::filesystem;
-    const std::string command = std::string("'") + CANTIVO_SOURCE_DIR + "/output/tests/xdummy-run.sh' '" +
-                                fs::canonical("/proc/self/exe").string() + "' --on-two-displays" + arguments;
+    const std::string self = "'" + fs::canonical("/proc/self/exe").string() + "' --on-two-displays" + arguments;
+    const std::string command =
+        GivenTwoDisplays() ? self : std::string("'") + CANTIVO_SOURCE_DIR + "/output/tests/xdummy-run.sh' " + self;
     std::fflush(stdout);
     const int status = std::system(command.c_str());
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 1;

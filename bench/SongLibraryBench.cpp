@@ -3,6 +3,10 @@
 // Targets: the 10,000 songs saved whole (rows and cue document) in under 5 s into a file
 // under 60 MB; title search and rare-word lyric search under 5 ms each; a common-word
 // lyric search that matches most songs under 20 ms, result records included.
+// Then the library grown to 50,000 songs: the file within 3.5 KB a song, a rare word
+// within 1 ms (the first search after the library opened and repeated) and "lord",
+// which 45,000 songs hold, within 10 ms repeated; the first "lord" after the opening is
+// reported beside it.
 // SONG_BENCH_ONE_BY_ONE=1 also times 500 songs saved each in its own transaction.
 #include "bench/BenchSongLibrary.h"
 #include "bench/BenchVerdict.h"
@@ -27,7 +31,7 @@
 namespace {
 
 struct Timing {
-    double best, median;
+    double best, median, worst;
     size_t rows;
 };
 
@@ -41,7 +45,53 @@ template <typename F> Timing Measure(F&& run)
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(ms.begin(), ms.end());
-    return {ms.front(), ms[ms.size() / 2], rows};
+    return {ms.front(), ms[ms.size() / 2], ms.back(), rows};
+}
+
+void PrintFigure(const char* name, const Timing& t, double limitMs, bool judged = true)
+{
+    std::printf("%-42s %6zu songs  median %7.2f ms  worst %7.2f ms  (limit %.0f ms) %s\n", name, t.rows, t.median,
+                t.worst, limitMs, judged ? benchverdict::AtMost(t.median, limitMs) : benchverdict::Reported());
+}
+
+// The library grown to 50,000 songs: its size a song and the lyric searches.
+bool ScaleFigures(CSongLibraryState& lib, CBenchSongMaker& maker, int from, const wxString& path)
+{
+    constexpr int kScaleSongs = 50000;
+    constexpr double kKiBPerSongLimit = 3.5;
+    for (int start = from; start < kScaleSongs; start += 10000) {
+        std::vector<std::unique_ptr<CLyricItem>> songs;
+        for (int i = start; i < std::min(kScaleSongs, start + 10000); ++i) songs.push_back(maker.Make(i, "U-"));
+        std::vector<CLyricItem*> batch;
+        for (auto& song : songs) batch.push_back(song.get());
+        const std::vector<bool> saved = SaveSongsToLibrary(batch, true);
+        if (std::count(saved.begin(), saved.end(), true) != int(batch.size())) return false;
+    }
+    lib.SongLibrarySession.Close();
+    const double kib = wxFileName::GetSize(path).ToDouble() / 1024 / kScaleSongs;
+    std::printf("%-42s %6d songs  %.2f KB a song  (limit %.1f KB) %s\n", "library file", kScaleSongs, kib,
+                kKiBPerSongLimit, benchverdict::AtMost(kib, kKiBPerSongLimit));
+    // The first searches after the library opened, as at the program's start.
+    UpgradeSongLibrarySchema(false);
+    CDbSession& s = lib.SongLibrarySession;
+    auto search = [&](const char* text) {
+        return SearchSongLibrary(s, wxString::FromUTF8(text), SONG_SEARCH_LYRICS, -1, true).size();
+    };
+    auto once = [&](const char* text) {
+        const auto start = std::chrono::steady_clock::now();
+        const size_t rows = search(text);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        return Timing{ms, ms, ms, rows};
+    };
+    const Timing rareFirst = once("zephyrine");
+    const Timing commonFirst = once("lord");
+    const Timing rare = Measure([&] { return search("zephyrine"); });
+    const Timing common = Measure([&] { return search("lord"); });
+    PrintFigure("50,000 songs: rare word, first after opening", rareFirst, 1);
+    PrintFigure("50,000 songs: rare word \"zephyrine\"", rare, 1);
+    PrintFigure("50,000 songs: \"lord\", first after opening", commonFirst, 10, false);
+    PrintFigure("50,000 songs: \"lord\" repeated", common, 10);
+    return kib <= kKiBPerSongLimit && rareFirst.median <= 1 && rare.median <= 1 && common.median <= 10;
 }
 
 } // namespace
@@ -122,7 +172,8 @@ int main(int argc, char** argv)
         std::printf("%-42s %6s        median %7.2f ms  best %7.2f ms  (target < 5 ms) %s\n",
                     "library opened, schema current", "", t.median, t.best, benchverdict::Verdict(pass));
     }
-    // After the searches, so their figures are of the 10,000 songs alone.
+    ok = ScaleFigures(lib, maker, songCount, path) && ok;
+    // After the searches, so their figures are of the library alone.
     if (getenv("SONG_BENCH_ONE_BY_ONE")) {
         const int count = 500;
         std::vector<std::unique_ptr<CLyricItem>> more;

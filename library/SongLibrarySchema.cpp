@@ -73,6 +73,29 @@ const char* const kLyricSearch[] = {
     "content='SongLyricSearchText',content_rowid='Record')",
     "INSERT INTO SongLyricSearch(SongLyricSearch) VALUES('rebuild')",
 };
+// The lyric words of each song (runs between white space, folded), for a text of one word
+// or part of one: the words that hold the text, found in the vocabulary, give the songs
+// that hold it, with nothing left for LIKE to decide. Like the trigram index it keeps no
+// positions and reads each song's stanzas through the view when its rows leave. The
+// vocabulary keeps every word a song has held; one no song holds any more finds nothing.
+// Its own trigram index finds the words that hold a text without reading them all.
+const char* const kLyricWordSearch[] = {
+    "CREATE TABLE SongLyricWords(WordID INTEGER PRIMARY KEY,Word TEXT NOT NULL UNIQUE)",
+    "CREATE VIRTUAL TABLE SongLyricWordParts USING fts5(Word,tokenize='trigram',detail=none,columnsize=0,"
+    "content='SongLyricWords',content_rowid='WordID')",
+    "CREATE VIRTUAL TABLE SongLyricWordSearch USING fts5(Lyrics,tokenize='cantivo_words',detail=none,"
+    "columnsize=0,content='SongLyricSearchText',content_rowid='Record')",
+    "INSERT INTO SongLyricWordSearch(SongLyricWordSearch) VALUES('rebuild')",
+    "INSERT OR IGNORE INTO SongLyricWords(Word) SELECT value FROM "
+    "json_each((SELECT LyricWords(Text) FROM Verses WHERE Record IS NOT NULL))",
+    "INSERT INTO SongLyricWordParts(SongLyricWordParts) VALUES('rebuild')",
+    // Words only join the vocabulary (INSERT OR IGNORE): a new one joins its index.
+    "CREATE TRIGGER SongLyricWordPartsInsert AFTER INSERT ON SongLyricWords BEGIN "
+    "INSERT INTO SongLyricWordParts(rowid,Word) VALUES(NEW.WordID,NEW.Word); END",
+};
+// The tables of the word index.
+const char* const kLyricWordTables[] = {"SongLyricWordSearch", "SongLyricWordParts", "SongLyricWords"};
+
 // What marks a field search index of the current form.
 const char* const kFieldSearchForm = "detail=column";
 // What marks a lyric search index of the current form.
@@ -100,6 +123,10 @@ const char* const kRebuildSongSearch[] = {
     // stanzas of every song.
     "INSERT INTO SongLyricSearch(rowid,Lyrics) SELECT Record,group_concat(Text,char(10)) FROM Verses "
     "WHERE Record IN (SELECT value FROM json_each(?1)) GROUP BY Record",
+    "INSERT INTO SongLyricWordSearch(rowid,Lyrics) SELECT Record,group_concat(Text,char(10)) FROM Verses "
+    "WHERE Record IN (SELECT value FROM json_each(?1)) GROUP BY Record",
+    "INSERT OR IGNORE INTO SongLyricWords(Word) SELECT value FROM "
+    "json_each((SELECT LyricWords(Text) FROM Verses WHERE Record IN (SELECT value FROM json_each(?1))))",
     "DELETE FROM SongFoldedLyrics WHERE Record IN (SELECT value FROM json_each(?1))",
     "INSERT INTO SongFoldedLyrics(Record,Stanzas) SELECT Record,FoldedStanzas(Text) FROM Verses "
     "WHERE Record IN (SELECT value FROM json_each(?1)) GROUP BY Record",
@@ -112,7 +139,9 @@ const char* const kRebuildSongSearch[] = {
 const char* const kSearchTriggerNames[] = {
     "SongFieldSearchInsert",  "SongFieldSearchUpdate",  "SongLyricSearchForgetInsert", "SongLyricSearchForgetUpdate",
     "SongLyricSearchForgetDelete", "SongLyricSearchInsert", "SongLyricSearchUpdate", "SongLyricSearchDelete",
-    "SongFoldedLyricsInsert", "SongFoldedLyricsUpdate", "SongFoldedLyricsDelete",
+    "SongFoldedLyricsInsert", "SongFoldedLyricsUpdate", "SongFoldedLyricsDelete", "SongLyricWordsForgetInsert",
+    "SongLyricWordsForgetUpdate", "SongLyricWordsForgetDelete", "SongLyricWordsInsert", "SongLyricWordsUpdate",
+    "SongLyricWordsDelete",
 };
 const char* const kSearchTriggers[] = {
     "CREATE TRIGGER SongFieldSearchInsert AFTER INSERT ON Songs WHEN NOT SongSearchPaused() BEGIN "
@@ -152,6 +181,24 @@ const char* const kSearchTriggers[] = {
     "DELETE FROM SongFoldedLyrics WHERE Record=OLD.Record; "
     "INSERT INTO SongFoldedLyrics(Record,Stanzas) SELECT Record,FoldedStanzas(Text) FROM Verses "
     "WHERE Record=OLD.Record GROUP BY Record; END",
+    // The word index, as the trigram one; new words join the vocabulary.
+    "CREATE TRIGGER SongLyricWordsForgetInsert BEFORE INSERT ON Verses WHEN NOT SongSearchPaused() BEGIN "
+    "DELETE FROM SongLyricWordSearch WHERE rowid=NEW.Record; END",
+    "CREATE TRIGGER SongLyricWordsForgetUpdate BEFORE UPDATE OF Record,Text ON Verses WHEN NOT SongSearchPaused() "
+    "BEGIN DELETE FROM SongLyricWordSearch WHERE rowid IN (OLD.Record,NEW.Record); END",
+    "CREATE TRIGGER SongLyricWordsForgetDelete BEFORE DELETE ON Verses WHEN NOT SongSearchPaused() BEGIN "
+    "DELETE FROM SongLyricWordSearch WHERE rowid=OLD.Record; END",
+    "CREATE TRIGGER SongLyricWordsInsert AFTER INSERT ON Verses WHEN NOT SongSearchPaused() BEGIN "
+    "INSERT INTO SongLyricWordSearch(rowid,Lyrics) SELECT Record,Lyrics FROM SongLyricSearchText "
+    "WHERE Record=NEW.Record; "
+    "INSERT OR IGNORE INTO SongLyricWords(Word) SELECT value FROM json_each((SELECT LyricWords(NEW.Text))); END",
+    "CREATE TRIGGER SongLyricWordsUpdate AFTER UPDATE OF Record,Text ON Verses WHEN NOT SongSearchPaused() BEGIN "
+    "INSERT INTO SongLyricWordSearch(rowid,Lyrics) SELECT Record,Lyrics FROM SongLyricSearchText "
+    "WHERE Record IN (OLD.Record,NEW.Record); "
+    "INSERT OR IGNORE INTO SongLyricWords(Word) SELECT value FROM json_each((SELECT LyricWords(NEW.Text))); END",
+    "CREATE TRIGGER SongLyricWordsDelete AFTER DELETE ON Verses WHEN NOT SongSearchPaused() BEGIN "
+    "INSERT INTO SongLyricWordSearch(rowid,Lyrics) SELECT Record,Lyrics FROM SongLyricSearchText "
+    "WHERE Record=OLD.Record; END",
 };
 // What marks a trigger of the current form.
 const char* const kSearchTriggerForm = "SongSearchPaused()";
@@ -161,6 +208,12 @@ bool HasTable(CDbSession& session, const char* name)
     CDbStatement q(session, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE");
     q.Bind(1, name);
     return q.Step();
+}
+
+bool HasLyricWordTables(CDbSession& session)
+{
+    return std::all_of(std::begin(kLyricWordTables), std::end(kLyricWordTables),
+                       [&](const char* table) { return HasTable(session, table); });
 }
 
 // True when the schema object exists and its statement holds the mark of the current form.
@@ -189,7 +242,7 @@ bool HasCurrentTriggers(CDbSession& session)
 // The form of the file this program writes. A library found at this mark skips the
 // steps below that bring older files up to date (each of them reads the schema, and the
 // refold looks through every song); raise it whenever a step is added or changed.
-constexpr int kCurrentLibraryForm = 4002;
+constexpr int kCurrentLibraryForm = 4003;
 
 int LibraryForm(CDbSession& session)
 {
@@ -223,7 +276,7 @@ void MarkLibraryCurrent(CDbSession& session)
 {
     try {
         if (!HasColumn(session, "Songs", "PCOSongID") || !HasColumn(session, "Songs", "TLSongViewID") ||
-            !HasTable(session, "SongFoldedLyrics") ||
+            !HasTable(session, "SongFoldedLyrics") || !HasLyricWordTables(session) ||
             !HasCurrentForm(session, "table", "SongFieldSearch", kFieldSearchForm) ||
             !HasCurrentForm(session, "table", "SongLyricSearch", kLyricSearchForm) || !HasCurrentTriggers(session))
             return;
@@ -281,6 +334,7 @@ void CreateSongLibraryTables(CDbSession& session)
     for (const char* sql : kSearchIndex) ExecuteSql(session, sql);
     for (const char* sql : kLyricSearch) ExecuteSql(session, sql);
     for (const char* sql : kFoldedLyrics) ExecuteSql(session, sql);
+    for (const char* sql : kLyricWordSearch) ExecuteSql(session, sql);
     for (const char* sql : kSearchTriggers) ExecuteSql(session, sql);
     transaction.Commit();
 }
@@ -348,11 +402,22 @@ void EnsureSongLibraryIndexes(CDbSession& session)
     buildInCurrentForm("SongFieldSearch", kFieldSearchForm, kSearchIndex, false);
     buildInCurrentForm("SongLyricSearch", kLyricSearchForm, kLyricSearch, true);
     ensure("SongFoldedLyrics", kFoldedLyrics);
+    // Needs the view of the trigram index; a file holding only some of its tables is built
+    // again whole.
+    try {
+        if (HasTable(session, "SongLyricSearch") && !HasLyricWordTables(session)) {
+            CLocalTransaction transaction(session);
+            for (const char* table : kLyricWordTables) ExecuteSql(session, std::string("DROP TABLE IF EXISTS ") + table);
+            for (const char* sql : kLyricWordSearch) ExecuteSql(session, sql);
+            transaction.Commit();
+        }
+    } catch (const COLEDBException&) {
+    }
     try {
         const bool current = HasCurrentTriggers(session);
         // Triggers on a missing table would make every write of a song fail.
         const bool tables = HasTable(session, "SongFieldSearch") && HasTable(session, "SongLyricSearch") &&
-                            HasTable(session, "SongFoldedLyrics");
+                            HasTable(session, "SongFoldedLyrics") && HasLyricWordTables(session);
         if (!current && tables) {
             CLocalTransaction transaction(session);
             for (const char* name : kSearchTriggerNames)
@@ -388,7 +453,9 @@ CSongSearchPause::~CSongSearchPause()
 
 void CSongSearchPause::ForgetLyrics(int record)
 {
-    if (m_heeded) ExecuteSql(m_session, "DELETE FROM SongLyricSearch WHERE rowid=?", {record});
+    if (!m_heeded) return;
+    ExecuteSql(m_session, "DELETE FROM SongLyricSearch WHERE rowid=?", {record});
+    ExecuteSql(m_session, "DELETE FROM SongLyricWordSearch WHERE rowid=?", {record});
 }
 
 void CSongSearchPause::Rebuild(const std::vector<int>& records)

@@ -1,6 +1,7 @@
 #include "library/SongSearch.h"
 
 #include "base/TextFolding.h"
+#include "library/TextCompare.h"
 
 #include <algorithm>
 #include <array>
@@ -98,8 +99,36 @@ wxString ResultText(std::string_view utf8, size_t maxChars)
 
 } // namespace
 
+bool FindLyricWords(CDbSession& session, const wxString& text, std::vector<std::string>& words)
+{
+    words.clear();
+    if (!IsLyricWordText(text.utf8_string())) return false;
+    try {
+        // The vocabulary's trigram index narrows and LIKE decides; a text too short for a
+        // trigram reads every word.
+        const std::string trigrams = TrigramQuery(text.utf8_string());
+        CDbStatement q(session, trigrams.empty()
+                                    ? "SELECT Word FROM SongLyricWords WHERE Word LIKE ?1 LIMIT ?2"
+                                    : "SELECT Word FROM SongLyricWords WHERE WordID IN (SELECT rowid FROM "
+                                      "SongLyricWordParts WHERE SongLyricWordParts MATCH ?3) AND Word LIKE ?1 LIMIT ?2");
+        q.Bind(1, "%" + text + "%");
+        q.Bind(2, static_cast<long long>(kMaxLyricWords + 1));
+        if (!trigrams.empty()) q.Bind(3, wxString::FromUTF8(trigrams));
+        while (q.Step()) words.emplace_back(q.ColumnBytes(0));
+    } catch (const COLEDBException&) {
+        words.clear();
+        return false;
+    }
+    if (words.size() > kMaxLyricWords) {
+        words.clear();
+        return false;
+    }
+    return true;
+}
+
 CSongSearchQuery BuildSongSearchQuery(const wxString& text, unsigned fields, int groupId, bool onlyWithStanzas,
-                                      bool useSearchIndex, bool commonLyricText)
+                                      bool useSearchIndex, bool commonLyricText,
+                                      const std::vector<std::string>* lyricWords)
 {
     CSongSearchQuery q;
     std::string from = "Songs";
@@ -157,18 +186,48 @@ CSongSearchQuery BuildSongSearchQuery(const wxString& text, unsigned fields, int
                                                          : (parts.empty() ? "" : "Songs.Record IN (" + parts + ")");
             if (!(fields & SONG_SEARCH_LYRICS)) {
                 where.push_back(fieldsMatch);
-            } else if (!commonLyricText) {
-                std::string lyrics = "SELECT Record FROM SongFoldedLyrics WHERE ";
-                if (!trigrams.empty()) {
-                    q.params.push_back(wxString::FromUTF8(trigrams));
-                    lyrics += "Record IN (SELECT rowid FROM SongLyricSearch WHERE SongLyricSearch MATCH ?" +
-                              std::to_string(q.params.size()) + ") AND ";
+            } else if (lyricWords || !commonLyricText) {
+                std::string lyrics;
+                if (lyricWords) {
+                    // The songs of the words that hold the text: exactly the songs LIKE finds.
+                    std::string match;
+                    for (const std::string& word : *lyricWords) {
+                        match += match.empty() ? "\"" : " OR \"";
+                        for (const char c : word) match += c == '"' ? "\"\"" : std::string(1, c);
+                        match += '"';
+                    }
+                    if (match.empty()) {
+                        lyrics = "SELECT NULL WHERE ?1 IS NULL"; // none; the text is never NULL
+                    } else if (fieldsMatch.empty()) {
+                        // The index's songs in record order, each with its list columns from
+                        // their small index: no set of records is built, and the Songs rows
+                        // with their long cues are not read.
+                        q.params.push_back(wxString::FromUTF8(match));
+                        from = "SongLyricWordSearch CROSS JOIN Songs INDEXED BY SongListColumns ON "
+                               "Songs.Record=SongLyricWordSearch.rowid";
+                        where.push_back("SongLyricWordSearch MATCH ?" + std::to_string(q.params.size()));
+                        hasStanzas = true;
+                    } else {
+                        q.params.push_back(wxString::FromUTF8(match));
+                        lyrics = "SELECT rowid FROM SongLyricWordSearch WHERE SongLyricWordSearch MATCH ?" +
+                                 std::to_string(q.params.size());
+                    }
+                } else {
+                    lyrics = "SELECT Record FROM SongFoldedLyrics WHERE ";
+                    if (!trigrams.empty()) {
+                        q.params.push_back(wxString::FromUTF8(trigrams));
+                        lyrics += "Record IN (SELECT rowid FROM SongLyricSearch WHERE SongLyricSearch MATCH ?" +
+                                  std::to_string(q.params.size()) + ") AND ";
+                    }
+                    lyrics += "FoldedStanzasLike(?1,Stanzas)";
                 }
-                lyrics += "FoldedStanzasLike(?1,Stanzas)";
-                if (directFields && !fieldsMatch.empty())
+                if (lyrics.empty()) {
+                    // joined above
+                } else if (directFields && !fieldsMatch.empty()) {
                     where.push_back("(Songs.Record IN (" + lyrics + ") OR " + fieldsMatch + ")");
-                else
+                } else {
                     where.push_back("Songs.Record IN (" + lyrics + (parts.empty() ? "" : " UNION " + parts) + ")");
+                }
                 hasStanzas = fieldsMatch.empty();
             } else if (onlyWithStanzas || fieldsMatch.empty()) {
                 // Most songs hold the text: one pass over the songs in record order (their
@@ -229,12 +288,16 @@ std::vector<CSongSearchRow> SearchSongLibrary(CDbSession& session, const wxStrin
     // A text is looked for in most of the file; the plain list of songs, made at start,
     // reads only its small index and leaves the file unmapped.
     if (!text.empty()) session.MapForSearches();
-    const bool common = !text.empty() && (fields & SONG_SEARCH_LYRICS) && IsCommonLyricText(session, text);
+    // A text within one word is answered by the word index, however many songs hold it.
+    std::vector<std::string> words;
+    const bool byWords = !text.empty() && (fields & SONG_SEARCH_LYRICS) && FindLyricWords(session, text, words);
+    const bool common = !text.empty() && (fields & SONG_SEARCH_LYRICS) && !byWords && IsCommonLyricText(session, text);
     // A file whose search index could not be built (read-only) is searched row by row.
     std::unique_ptr<CDbStatement> query;
     for (const bool indexed : {true, false}) {
         try {
-            const CSongSearchQuery q = BuildSongSearchQuery(text, fields, groupId, onlyWithStanzas, indexed, common);
+            const CSongSearchQuery q = BuildSongSearchQuery(text, fields, groupId, onlyWithStanzas, indexed, common,
+                                                            byWords ? &words : nullptr);
             query = std::make_unique<CDbStatement>(session, q.sql);
             query->BindAll(q.params);
             break;

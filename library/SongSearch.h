@@ -33,8 +33,20 @@ struct CSongSearchQuery {
 // Verses rows (the library is ready). useSearchIndex false gives the plain LIKE form,
 // which reads every row. commonLyricText: the lyrics are checked song by song instead of
 // through the trigram index, faster when most songs hold the text. All give the same songs.
+// lyricWords (with useSearchIndex): the lyrics are found through the word index, as the
+// songs holding one of these words (FindLyricWords); commonLyricText is then not read.
 CSongSearchQuery BuildSongSearchQuery(const wxString& text, unsigned fields, int groupId, bool onlyWithStanzas,
-                                      bool useSearchIndex = true, bool commonLyricText = false);
+                                      bool useSearchIndex = true, bool commonLyricText = false,
+                                      const std::vector<std::string>* lyricWords = nullptr);
+
+// At most this many words of the vocabulary are asked for in one search; a text that
+// more words hold is searched through the trigram index.
+inline constexpr size_t kMaxLyricWords = 200;
+
+// The words of the library's vocabulary that hold text, when the word index answers the
+// text whole (one word or part of one, no wildcard) and few enough words hold it: then
+// true. False otherwise, and on a failure (no word index in the file).
+bool FindLyricWords(CDbSession& session, const wxString& text, std::vector<std::string>& words);
 
 // True when the trigram index would pass so many songs for the text that checking the
 // lyrics of every song is faster; a cheap count that stops early. False on a failure.

@@ -5,9 +5,11 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -397,6 +399,131 @@ std::string FoldSearchText(std::string_view text)
 
 namespace {
 
+// The lyric words of a text: its runs between ASCII white space, each folded as the packed
+// stanzas are. A text without white space, '%' or '_' is LIKE '%text%' of a stanza exactly
+// when it is LIKE '%text%' of one of its words, since a match cannot cross white space.
+template <typename F> void ForEachLyricWord(std::string_view text, F&& word)
+{
+    auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && space(text[i])) ++i;
+        const size_t start = i;
+        while (i < text.size() && !space(text[i])) ++i;
+        if (i > start && !word(text.substr(start, i - start), start, i)) return;
+    }
+}
+
+// LyricWords(text), an aggregate: the distinct folded words of its texts as a JSON array,
+// for the vocabulary. Gathered once for many stanzas, the array holds each word once.
+void LyricWordsStep(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    using WordSet = std::unordered_set<std::string>;
+    auto** words = static_cast<WordSet**>(sqlite3_aggregate_context(ctx, sizeof(WordSet*)));
+    if (!words) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    try {
+        if (!*words) *words = new WordSet;
+        if (text)
+            ForEachLyricWord(text, [&](std::string_view word, size_t, size_t) {
+                (*words)->insert(FoldSearchText(word));
+                return true;
+            });
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(ctx);
+    }
+}
+
+void LyricWordsFinal(sqlite3_context* ctx)
+{
+    using WordSet = std::unordered_set<std::string>;
+    auto** slot = static_cast<WordSet**>(sqlite3_aggregate_context(ctx, 0));
+    std::unique_ptr<WordSet> words(slot ? *slot : nullptr);
+    try {
+        std::string json = "[";
+        if (words)
+            for (const std::string& word : *words) {
+                if (json.size() > 1) json += ',';
+                json += '"';
+                for (const char c : word) {
+                    const auto u = static_cast<unsigned char>(c);
+                    if (c == '"' || c == '\\') {
+                        json += '\\';
+                        json += c;
+                    } else if (u < 0x20) {
+                        char escaped[8];
+                        std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
+                        json += escaped;
+                    } else {
+                        json += c;
+                    }
+                }
+                json += '"';
+            }
+        json += ']';
+        sqlite3_result_text64(ctx, json.data(), json.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(ctx);
+    }
+}
+
+// The full-text tokenizer of the lyric word index: the same words, folded.
+int WordTokenizerCreate(void*, const char**, int, Fts5Tokenizer** out)
+{
+    static int instance;
+    *out = reinterpret_cast<Fts5Tokenizer*>(&instance);
+    return SQLITE_OK;
+}
+
+void WordTokenizerDelete(Fts5Tokenizer*) {}
+
+int WordTokenizerTokenize(Fts5Tokenizer*, void* ctx, int, const char* text, int size,
+                          int (*token)(void*, int, const char*, int, int, int))
+{
+    if (!text || size <= 0) return SQLITE_OK;
+    int rc = SQLITE_OK;
+    try {
+        ForEachLyricWord(std::string_view(text, size_t(size)), [&](std::string_view word, size_t start, size_t end) {
+            const std::string folded = FoldSearchText(word);
+            rc = token(ctx, 0, folded.data(), int(folded.size()), int(start), int(end));
+            return rc == SQLITE_OK;
+        });
+    } catch (const std::bad_alloc&) {
+        return SQLITE_NOMEM;
+    }
+    return rc;
+}
+
+bool RegisterWordTokenizer(sqlite3* db)
+{
+    fts5_api* api = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT fts5(?1)", -1, &statement, nullptr) != SQLITE_OK) return false;
+    sqlite3_bind_pointer(statement, 1, &api, "fts5_api_ptr", nullptr);
+    sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    if (!api) return false;
+    static fts5_tokenizer tokenizer = {WordTokenizerCreate, WordTokenizerDelete, WordTokenizerTokenize};
+    return api->xCreateTokenizer(api, kLyricWordTokenizer, nullptr, &tokenizer, nullptr) == SQLITE_OK;
+}
+
+} // namespace
+
+bool IsLyricWordText(std::string_view text)
+{
+    bool whole = false; // white space alone holds no word
+    ForEachLyricWord(text, [&](std::string_view word, size_t, size_t) {
+        whole = word.size() == text.size();
+        return false;
+    });
+    return whole && text.find_first_of("%_") == std::string_view::npos;
+}
+
+namespace {
+
 // SongSearchPaused(): the flag of the connection, read by the search index triggers.
 void SongSearchPausedFunction(sqlite3_context* ctx, int, sqlite3_value**)
 {
@@ -433,5 +560,8 @@ bool RegisterTextFunctions(sqlite3* db)
            sqlite3_create_function(db, "FoldedStanzas", 1, flags, nullptr, nullptr, FoldedStanzasStep,
                                    FoldedStanzasFinal) == SQLITE_OK &&
            sqlite3_create_function(db, "FoldedStanzasLike", 2, flags, nullptr, FoldedStanzasLikeFunction, nullptr,
-                                   nullptr) == SQLITE_OK;
+                                   nullptr) == SQLITE_OK &&
+           sqlite3_create_function(db, "LyricWords", 1, flags, nullptr, nullptr, LyricWordsStep, LyricWordsFinal) ==
+               SQLITE_OK &&
+           RegisterWordTokenizer(db);
 }

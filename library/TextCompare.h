@@ -30,10 +30,21 @@ std::string FoldText(std::string_view text);
 // the lyric search hold. Shorter than the text where a mark was folded.
 std::string FoldSearchText(std::string_view text);
 
+// The full-text tokenizer of the lyric word index: a text's runs between ASCII white space,
+// each folded by FoldSearchText.
+inline constexpr const char* kLyricWordTokenizer = "cantivo_words";
+
+// True when text (non-empty, without '%', '_' or ASCII white space) is found in a stanza
+// LIKE '%text%' exactly when it is found so in one of the stanza's words: the word index
+// answers it whole.
+bool IsLyricWordText(std::string_view text);
+
 // Registers on a connection: the collation; LIKE replaced; the aggregate
 // FoldedStanzas(text), which packs a song's stanzas, each folded by FoldSearchText, into
 // one blob; and FoldedStanzasLike(pattern, blob), true when one of the packed stanzas is
 // LIKE the pattern. Also the per-connection flag of the search index triggers:
 // SongSearchPaused() reads it, PauseSongSearch(on) sets it (program statements only) and
-// gives the old value.
+// gives the old value. And the lyric words: the aggregate LyricWords(text), a JSON array of
+// the distinct folded words of its texts, and the tokenizer kLyricWordTokenizer that splits
+// and folds alike.
 bool RegisterTextFunctions(sqlite3* db);

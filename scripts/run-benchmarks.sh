@@ -28,6 +28,14 @@ if command -v taskset >/dev/null && [ "$(nproc --all)" -ge 2 ]; then
 fi
 xvfb=()
 [ -z "${DISPLAY:-}" ] && xvfb=("$top/scripts/with-xvfb.sh")
+# The programs that measure the output on its own display get two displays side by side
+# (Xorg dummy, output/tests/xdummy-run.sh) on the same cores, unless the runner was given
+# a display: then they take it, and start a server of their own only where it has not the
+# two displays. Where the dummy server cannot run they are run as the others and report
+# their figures as not measured.
+twoDisplays=()
+[ -z "${DISPLAY:-}" ] && twoDisplays=("$top/output/tests/xdummy-run.sh")
+twoDisplayPrograms=" KeyToOutputBench ImpressShowBench "
 where="cores $cores"
 [ ${#pin[@]} -eq 0 ] && where="no pinning"
 echo "== $where, $runs run(s) each, $(date -u '+%Y-%m-%d %H:%M UTC')"
@@ -45,8 +53,15 @@ for program in "$bin"/*Bench "$bin"/*_bench; do
     figureMissed=()
     for ((run = 1; run <= runs; run++)); do
         # The display server shares the program's cores: what it draws is part of the figure.
-        output=$(cd "$build" && timeout 600 "${pin[@]}" "${xvfb[@]}" "$program" 2>&1)
-        code=$?
+        if [[ "$twoDisplayPrograms" == *" $name "* ]] && [ ${#twoDisplays[@]} -gt 0 ]; then
+            output=$(cd "$build" && timeout 600 "${pin[@]}" "${twoDisplays[@]}" "$program" 2>&1)
+            code=$?
+            # 77: the dummy server could not start and the program did not run.
+            [ "$code" -eq 77 ] && { output=$(cd "$build" && timeout 600 "${pin[@]}" "${xvfb[@]}" "$program" 2>&1); code=$?; }
+        else
+            output=$(cd "$build" && timeout 600 "${pin[@]}" "${xvfb[@]}" "$program" 2>&1)
+            code=$?
+        fi
         # A figure's line ends in its verdict word.
         figure=0
         runMissed=0

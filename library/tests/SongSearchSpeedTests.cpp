@@ -220,9 +220,9 @@ protected:
         for (int i : {2, 5, kSplit}) InsertSongGroupRowInLibrary(records[i], group);
     }
     std::set<uint32_t> Found(const wxString& text, unsigned fields, int groupId, bool withStanzas, bool indexed,
-                             bool common)
+                             bool common, const std::vector<std::string>* words = nullptr)
     {
-        const CSongSearchQuery q = BuildSongSearchQuery(text, fields, groupId, withStanzas, indexed, common);
+        const CSongSearchQuery q = BuildSongSearchQuery(text, fields, groupId, withStanzas, indexed, common, words);
         CSongTitleQuery query;
         query.Open(Lib(), q.sql, q.params);
         std::set<uint32_t> found;
@@ -255,6 +255,7 @@ TEST_F(CommonWordSearchTest, EveryWayGivesTheSongsOfPlainLike)
     // The fields alone too: their candidates are decided on the Songs rows.
     const unsigned fieldSets[] = {unsigned(SONG_SEARCH_LYRICS), all, unsigned(SONG_SEARCH_TITLE | SONG_SEARCH_LYRICS),
                                   unsigned(SONG_SEARCH_AUTHOR), unsigned(SONG_SEARCH_TITLE | SONG_SEARCH_SONGID)};
+    std::vector<std::string> words;
     for (const char* t : texts) {
         const wxString text = wxString::FromUTF8(t);
         for (unsigned fields : fieldSets)
@@ -263,8 +264,17 @@ TEST_F(CommonWordSearchTest, EveryWayGivesTheSongsOfPlainLike)
                     const auto plain = Found(text, fields, groupId, withStanzas, false, false);
                     EXPECT_EQ(Found(text, fields, groupId, withStanzas, true, false), plain) << t << " " << fields;
                     EXPECT_EQ(Found(text, fields, groupId, withStanzas, true, true), plain) << t << " " << fields;
+                    if (FindLyricWords(Lib(), text, words)) {
+                        EXPECT_EQ(Found(text, fields, groupId, withStanzas, true, false, &words), plain)
+                            << t << " " << fields;
+                    }
                 }
     }
+    // The texts within one word are answered by the word index; others are not.
+    for (const char* t : {"lord", "LÖRD", "lo", "zephyr", "xyz", "u-1"}) EXPECT_TRUE(FindLyricWords(Lib(), t, words)) << t;
+    for (const char* t : {"lord lo", "l_rd", "lo%rd", "%", "rd\tof", "", " ", "\n"}) EXPECT_FALSE(FindLyricWords(Lib(), t, words)) << t;
+    EXPECT_TRUE(FindLyricWords(Lib(), "xyz", words));
+    EXPECT_TRUE(words.empty());
     // The words span no stanzas, and the results carry the song's record.
     EXPECT_EQ(Found("lord", SONG_SEARCH_LYRICS, -1, true, true, true).size(), 20u);
     EXPECT_TRUE(Found("lord", all, -1, true, true, true).count(uint32_t(records[3])));
@@ -315,4 +325,77 @@ TEST_F(CommonWordSearchTest, OlderFileGainsTheFoldedLyricsSilently)
     EXPECT_EQ(SearchSongLibrary(Lib(), "LORD", SONG_SEARCH_LYRICS, -1, true).size(), 20u);
     InsertVerseRow(nullptr, records[kBare], 0, 1, "a lord at last", false);
     EXPECT_EQ(SearchSongLibrary(Lib(), "lord", SONG_SEARCH_LYRICS, -1, true).size(), 21u);
+}
+
+// Random stanzas, edited as a user would, and random texts: the word index gives exactly the
+// songs LIKE over the stanza rows gives, for every text it answers.
+TEST_F(CommonWordSearchTest, WordIndexGivesTheSongsOfPlainLike)
+{
+    std::mt19937 rng(23);
+    auto randomStanza = [&] {
+        static const char* const kMore[] = {"\u2019", "'", "\"", "\u201C", "\t", " ", "lord", "LÖRD"};
+        std::string s;
+        for (size_t n = rng() % 10; n > 0; --n)
+            s += rng() % 3 ? kPieces[rng() % std::size(kPieces)] : kMore[rng() % std::size(kMore)];
+        return wxString::FromUTF8(s);
+    };
+    std::vector<int> randomSongs;
+    for (int i = 0; i < 30; ++i) {
+        const int record = InsertSongRecord(wxString::Format("R-%d", i), wxString::Format("Random %d", i), "", "", "",
+                                            "", "", 0, 0, 0, "");
+        randomSongs.push_back(record);
+        for (int n = 1; n <= int(rng() % 4); ++n) InsertVerseRow(nullptr, record, 0, n, randomStanza(), false);
+    }
+    int answered = 0;
+    std::vector<std::string> words;
+    auto compare = [&](const char* when) {
+        for (int i = 0; i < 500; ++i) {
+            // Mostly pieces the word index answers; now and then a space or a wildcard.
+            std::string t;
+            for (size_t n = 1 + rng() % 3; n > 0; --n) {
+                const std::string piece = kPieces[rng() % std::size(kPieces)];
+                if (piece.find_first_of(" \n%_") == std::string::npos || rng() % 8 == 0) t += piece;
+            }
+            if (rng() % 4 == 0) t += "\u2019";
+            const wxString text = wxString::FromUTF8(t);
+            if (!FindLyricWords(Lib(), text, words)) continue;
+            ++answered;
+            ASSERT_EQ(Found(text, SONG_SEARCH_LYRICS, -1, true, true, false, &words),
+                      Found(text, SONG_SEARCH_LYRICS, -1, true, false, false))
+                << testing::PrintToString(t) << " " << when;
+        }
+    };
+    compare("as inserted");
+    for (int i = 0; i < 20; ++i) {
+        const int record = randomSongs[rng() % randomSongs.size()];
+        if (rng() % 3 == 0)
+            DeleteVerseRow(record, 0, 1);
+        else
+            UpdateVerseText(record, 0, 1, randomStanza());
+    }
+    compare("after edits");
+    EXPECT_GT(answered, 250);
+}
+
+TEST_F(CommonWordSearchTest, OlderFileGainsTheWordIndexSilently)
+{
+    for (const char* name : {"SongLyricWordsForgetInsert", "SongLyricWordsForgetUpdate", "SongLyricWordsForgetDelete",
+                             "SongLyricWordsInsert", "SongLyricWordsUpdate", "SongLyricWordsDelete"})
+        ExecuteSql(Lib(), std::string("DROP TRIGGER ") + name);
+    for (const char* table : {"SongLyricWordSearch", "SongLyricWordParts", "SongLyricWords"})
+        ExecuteSql(Lib(), std::string("DROP TABLE ") + table);
+    // Without the word index the search still answers, through the trigram index.
+    EXPECT_EQ(SearchSongLibrary(Lib(), "zephyr", SONG_SEARCH_LYRICS, -1, true).size(), 1u);
+    InsertVerseRow(nullptr, records[kBare], 0, 1, "a ZEPHYR at last", false);
+    ExecuteSql(Lib(), "PRAGMA user_version=4002");
+    UpgradeSongLibrarySchema(true);
+    ASSERT_TRUE(TheSongLibrary().SongLibraryReady);
+    EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
+    std::vector<std::string> words;
+    ASSERT_TRUE(FindLyricWords(Lib(), "zephyr", words));
+    EXPECT_EQ(words, (std::vector<std::string>{"zephyr"}));
+    EXPECT_EQ(SearchSongLibrary(Lib(), "zephyr", SONG_SEARCH_LYRICS, -1, true).size(), 2u);
+    EXPECT_EQ(SearchSongLibrary(Lib(), "LORD", SONG_SEARCH_LYRICS, -1, true).size(), 20u);
+    UpdateVerseText(records[5], 0, 2, "calm now");
+    EXPECT_EQ(SearchSongLibrary(Lib(), "zephyr", SONG_SEARCH_LYRICS, -1, true).size(), 1u);
 }

@@ -1,4 +1,4 @@
-// The search rows of the songs (field index, lyric index, folded lyrics) after every kind of
+// The search rows of the songs (field index, lyric indexes, folded lyrics) after every kind of
 // write: saves rebuild a song's rows once at their end instead of after each row, and must
 // leave exactly what the row-by-row triggers leave.
 #include "library/SongLoadSave.h"
@@ -7,6 +7,7 @@
 #include "library/tests/LibraryTestSupport.h"
 #include "model/LyricItem.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -92,6 +93,23 @@ protected:
                               {wxString(trigram)}))
                     << trigram;
             }
+        // Word index: each word finds exactly the songs that hold it as a word now, and the
+        // vocabulary knows every word a song holds.
+        for (const char* word : kWords) {
+            const auto holders = Ids("SELECT Record FROM SongLyricSearchText WHERE "
+                                     "instr(' '||replace(lower(Lyrics),char(10),' ')||' ',' '||?||' ')>0",
+                                     {wxString(word)});
+            EXPECT_EQ(Ids("SELECT rowid FROM SongLyricWordSearch WHERE SongLyricWordSearch MATCH ?",
+                          {wxString("\"" + std::string(word) + "\"")}),
+                      holders)
+                << word;
+            if (!holders.empty()) {
+                std::vector<std::string> words;
+                EXPECT_TRUE(FindLyricWords(Lib(), word, words) &&
+                            std::find(words.begin(), words.end(), word) != words.end())
+                    << word;
+            }
+        }
     }
 
     std::set<wxString> LyricSongs(const char* text)
@@ -221,6 +239,10 @@ TEST_F(SearchUpkeepTest, RowsWrittenInASaveBatchAreIndexedOnceAtItsFinish)
 TEST_F(SearchUpkeepTest, OlderSearchIndexIsReplacedOnOpening)
 {
     const char* const older[] = {
+        "DROP TRIGGER SongLyricWordsForgetInsert", "DROP TRIGGER SongLyricWordsForgetUpdate",
+        "DROP TRIGGER SongLyricWordsForgetDelete", "DROP TRIGGER SongLyricWordsInsert",
+        "DROP TRIGGER SongLyricWordsUpdate", "DROP TRIGGER SongLyricWordsDelete", "DROP TABLE SongLyricWordSearch",
+        "DROP TABLE SongLyricWordParts", "DROP TABLE SongLyricWords",
         "DROP TRIGGER SongFieldSearchInsert", "DROP TRIGGER SongFieldSearchUpdate",
         "DROP TRIGGER SongLyricSearchForgetInsert", "DROP TRIGGER SongLyricSearchForgetUpdate",
         "DROP TRIGGER SongLyricSearchForgetDelete", "DROP TRIGGER SongLyricSearchInsert",
@@ -260,7 +282,7 @@ TEST_F(SearchUpkeepTest, OlderSearchIndexIsReplacedOnOpening)
               1);
     EXPECT_EQ(CountRows(Lib(), "SELECT count(*) FROM sqlite_master WHERE type='trigger' AND "
                                "instr(sql,'SongSearchPaused()')>0"),
-              11);
+              17);
     ExpectSearchRowsAgree("opened");
     EXPECT_EQ(LyricSongs("river"), (std::set<wxString>{"Older"}));
     EXPECT_EQ(SearchSongLibrary(Lib(), "lder", SONG_SEARCH_TITLE, -1, false).size(), 1u);
