@@ -2,11 +2,14 @@
 # One short libFuzzer run of a fuzz target: its seeds (files, or the files in folders;
 # "pack:<folder>": the folder's files as one input of several parts, fuzz/FuzzTarget.h)
 # are copied into a working corpus of its own, so the fuzzer never writes beside the
-# test data; crashes land in the same folder.
+# test data; crashes land in the same folder. Each run starts from the seeds alone: libFuzzer
+# reads its whole corpus once before it looks at its time, and a corpus kept from earlier runs
+# (large inputs that take seconds each under the sanitizers) made a run last minutes longer.
 #   run-fuzzer.sh <target> <seconds> <work folder> <seed>...
 set -euo pipefail
 target=$1 seconds=$2 work=$3
 shift 3
+rm -rf "$work/corpus"
 mkdir -p "$work/corpus"
 for seed in "$@"; do
   if [[ $seed == pack:* ]]; then
