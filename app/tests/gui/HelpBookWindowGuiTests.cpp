@@ -76,8 +76,16 @@ TEST(HelpBookWindow, TheSettingsDialogsHelpOpensTheBookAtThePagesTopic)
         auto* dialog = new CSettingsDlg(nullptr, working);
         dialog->Show();
         Pump();
+        wxFrame* opened = nullptr;
         for (auto [index, context] : {std::pair{int(CSettingsDlg::PageRemotes), helptopic::kSettingsRemotes},
                                       std::pair{int(CSettingsDlg::PageScriptPane), helptopic::kSettingsScriptPane}}) {
+            // Closing the help window while the dialog is up only hides it: the next Help
+            // shows the same window again.
+            if (opened) {
+                opened->Close();
+                Pump();
+                EXPECT_FALSE(opened->IsShown());
+            }
             dialog->SetStartPage(index);
             wxWindow* button = dialog->FindWindow(SettingsControlId(IDC_SETTINGS_HELP));
             ASSERT_NE(button, nullptr);
@@ -89,6 +97,10 @@ TEST(HelpBookWindow, TheSettingsDialogsHelpOpensTheBookAtThePagesTopic)
             ASSERT_NE(help->GetFrame(), nullptr);
             EXPECT_TRUE(help->GetFrame()->IsShown());
             EXPECT_EQ(help->GetShownPage(), *project->PageOf(context)) << context;
+            if (opened) {
+                EXPECT_EQ(help->GetFrame(), opened);
+            }
+            opened = help->GetFrame();
         }
         wxBookCtrlBase* tabs = FindBook(*help->GetFrame());
         ASSERT_NE(tabs, nullptr);
