@@ -19,8 +19,19 @@ constexpr int kAudioDeckOutputCleared = 4;
 constexpr int kAudioDeckStop = 8;
 } // namespace
 
+void CFiringEntry::DropCurrentCue(bool withPage)
+{
+    m_cueDropped = true;
+    if (withPage)
+        m_pageDropped = true;
+    if (m_hooks.setCurrentCueIndex)
+        m_hooks.setCurrentCueIndex(-1);
+}
+
 bool CFiringEntry::FireItem(CMainItem* item, int source, wxEvtHandler* window, uint32_t flags, int mode, int origin)
 {
+    if (item && source == kFireSourceFireManager)
+        m_cueDropped = m_pageDropped = false;
     if (item) {
         if (item->GetCueType() == CueTypeKey) {
             ShowNotikItem(static_cast<CKeyItem&>(*item));
@@ -142,8 +153,7 @@ void CFiringEntry::StopAndClearOutput()
         m_hooks.refreshScriptOutputViewers();
     if (m_hooks.dropScriptFiredMark)
         m_hooks.dropScriptFiredMark();
-    if (m_hooks.setCurrentCueIndex)
-        m_hooks.setCurrentCueIndex(-1);
+    DropCurrentCue(false);
     if (m_hooks.broadcastToAudioDecks)
         m_hooks.broadcastToAudioDecks(kAudioDeckStop);
     if (m_hooks.updatePlayBox)

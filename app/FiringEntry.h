@@ -102,6 +102,14 @@ public:
     bool IsNotikShown() const { return m_notikShown; }
     void SetNotikShown(bool shown) { m_notikShown = shown; }
 
+    // The application's current cue index and the flag beside it (the page): the script's
+    // live cue and page as its fires leave them, given here, until Stop All drops the index
+    // (-1) or a Time Trigger window that closes drops both (-1 and 0); the script's next
+    // fire brings them back.
+    int CurrentCueIndex(int scriptIndex) const { return m_cueDropped ? -1 : scriptIndex; }
+    int CurrentCuePage(int scriptPage) const { return m_pageDropped ? 0 : scriptPage; }
+    void DropCurrentCue(bool withPage);
+
 private:
     void RunScriptControl(CMainItem& item);
     void FirePanicItem(int rank, int source, int mode);
@@ -109,6 +117,8 @@ private:
     CFiringEntryHooks m_hooks;
     uint32_t m_notikState = 0;
     bool m_notikShown = false;
+    bool m_cueDropped = false;
+    bool m_pageDropped = false;
 };
 
 // The program's firing entry.

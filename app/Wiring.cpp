@@ -32,6 +32,7 @@
 #include "model/TextItem.h"
 #include "model/TextLayout.h"
 #include "model/Verse.h"
+#include "output/MonitorConfig.h"
 #include "platform/FilePrefetch.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
@@ -283,7 +284,13 @@ void ApplyOptionsToSubsystems()
     overrides.ApplyTo[2] = options.ApplyToEndOfCues;
     overrides.ApplyTo[3] = options.ApplyToImmediate;
     overrides.CuesDuration = options.CuesDuration;
-    SetMainOutputSizeForSubsystems(options.MainDisplayCx, options.MainDisplayCy);
+    // The main output has the shape of the monitor that shows it; the stored size stands
+    // in only while no monitor has that role (the settings file may keep an old one, and
+    // text laid out or judged by it would be taken for another shape's).
+    if (const CMonitorInfo* main = TheMonitorConfig().GetMonitorByRole(ROLE_MAIN))
+        SetMainOutputSizeForSubsystems(main->m_rcMonitor.Width(), main->m_rcMonitor.Height());
+    else
+        SetMainOutputSizeForSubsystems(options.MainDisplayCx, options.MainDisplayCy);
     ApplyPictureOptions(options);
 
     std::function<int()> controlDpi;

@@ -80,6 +80,10 @@ CMonitorConfigHooks MakeMonitorConfigHooks()
         CopyDisplayOptions(GetAppOptions(), options);
     };
     hooks.optionsChanged = [](const CDisplayOptions& options) { CopyDisplayOptions(options, GetAppOptions()); };
+    hooks.writeOptions = [](const CDisplayOptions& options) {
+        CopyDisplayOptions(options, GetAppOptions());
+        GetAppOptions().Save(OPTGROUP_DISPLAY);
+    };
     hooks.mainOutputMetrics = [](int width, int height, int dpiX, int dpiY) {
         SetMainOutputSizeForSubsystems(width, height);
         // The main output's own resolution, not the one the window side guesses.

@@ -4,7 +4,10 @@
 
 #include "app/tests/ChildProcess.h"
 
+#include <sys/wait.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -37,5 +40,26 @@ inline std::vector<std::string> PrepareProgram(const std::string& root, const ch
     }
     return env;
 }
+
+#ifdef CANTIVO_SOURCE_DIR
+// Runs this program again inside the program's two-display server (Xorg dummy,
+// output/tests/xdummy-run.sh) with "--on-two-displays" and `arguments` (already quoted);
+// its exit code, or 0 after printing `notMeasured` (a figure's line that ends in
+// "reported") where that server cannot run.
+inline int RunOnTwoDisplays(const std::string& arguments, const char* notMeasured)
+{
+    namespace fs = std::filesystem;
+    const std::string command = std::string("'") + CANTIVO_SOURCE_DIR + "/output/tests/xdummy-run.sh' '" +
+                                fs::canonical("/proc/self/exe").string() + "' --on-two-displays" + arguments;
+    std::fflush(stdout);
+    const int status = std::system(command.c_str());
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    if (code == 77) {
+        std::printf("%s\n", notMeasured);
+        return 0;
+    }
+    return code;
+}
+#endif
 
 } // namespace benchprogram

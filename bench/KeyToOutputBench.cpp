@@ -3,8 +3,8 @@
 // output window's first changed pixels are read back from the X server (at each of its
 // damage notices, the window's pixels through shared memory against those before the
 // press). Median and worst of 20 presses, on a quiet machine and with two busy-loop
-// processes on the program's cores; Space on a selected lyric cue (go live) is reported
-// beside them.
+// processes on the program's cores; F11 on the cue selected a row below the live one (go
+// live) is held to the quiet limits too.
 //
 // The program runs on Xorg's dummy driver with two displays (output/tests/xdummy-run.sh,
 // the output on the 1280x720 display beside the control screen). Where that server
@@ -384,11 +384,12 @@ int MeasureOnTwoDisplays()
             PrintFigure("F10 (Play Next) on lyric cues to the first output pixels", quiet, unchanged,
                         kQuietMedianLimitMs, kQuietWorstLimitMs);
             std::fflush(stdout);
+            // Going live with the selected cue: the selection moves down a row, then F11
+            // (Play Selected Cue) fires it; every press must show the new cue.
             int unchangedLive = 0;
-            const std::vector<double> live = Presses(watch, XK_space, kPresses / 2, unchangedLive, XK_Down);
-            const benchtiming::Timing t = benchtiming::Summarize(live);
-            std::printf("%-58s median %7.1f ms  worst %7.1f ms%s\n", "Space (go live) on a selected lyric cue",
-                        t.median, t.worst, unchangedLive ? "  (presses without a change)" : "");
+            const std::vector<double> live = Presses(watch, XK_F11, kPresses / 2, unchangedLive, XK_Down);
+            PrintFigure("F11 (Play Selected) on the next selected lyric cue", live, unchangedLive,
+                        kQuietMedianLimitMs, kQuietWorstLimitMs);
             std::fflush(stdout);
             int unchangedLoaded = 0;
             std::vector<double> loaded;
@@ -421,15 +422,6 @@ int main(int argc, char** argv)
         return 1;
     }
     // The program's two-display server; it runs this program again inside it.
-    const std::string command = std::string("'") + CANTIVO_SOURCE_DIR + "/output/tests/xdummy-run.sh' '" +
-                                fs::canonical("/proc/self/exe").string() + "' --on-two-displays";
-    std::fflush(stdout);
-    const int status = std::system(command.c_str());
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
-    if (code == 77) {
-        std::printf("F10 (Play Next) on lyric cues to the first output pixels: not measured, the two-display "
-                    "server (Xorg dummy) cannot run here reported\n");
-        return 0;
-    }
-    return code;
+    return benchprogram::RunOnTwoDisplays("", "F10 (Play Next) on lyric cues to the first output pixels: not measured, "
+                                              "the two-display server (Xorg dummy) cannot run here reported");
 }

@@ -6,7 +6,10 @@
 // Each answer must come within 1 s. The password check costs what the program's own does
 // (PBKDF2-SHA-256, 100,000 rounds); there is no viewer password, so every login is at
 // least a viewer and the flood is never locked out.
-// The flood alone is measured first.
+// The flood alone is measured first. Then 16 other hosts (127.0.1.1 to 127.0.1.16) hold 8
+// connections each that send a request's headers declaring a body of 8,000 bytes and
+// then the body a byte every 2.5 s, opening a new one whenever the server ends one; a
+// right login and "/state" from this host must each come within 0.5 s meanwhile.
 // Usage: RemoteFloodBench [rounds] [idle connections]
 #include "BenchRemoteServer.h"
 #include "BenchVerdict.h"
@@ -130,12 +133,88 @@ long HoldIdle(const char* source, int port, int count, Clock::time_point until, 
     return ended;
 }
 
+// The slow bodies: `perHost` connections from each of `hosts` addresses 127.0.1.x, each
+// sending the headers of a post declaring 8,000 bytes, then a body byte every 2.5 s; one
+// the server ends is opened again at once. Until `stop`; how many the server ended.
+long HoldSlowBodies(int port, int hosts, int perHost, const std::atomic<bool>& stop, std::atomic<int>& open)
+{
+    static const std::string head = "POST /fire HTTP/1.1\r\nHost: x\r\nContent-Length: 8000\r\n\r\n";
+    struct Slow {
+        std::string host;
+        int fd = -1;
+    };
+    const auto connectFrom = [port](const std::string& host) {
+        const int s = OpenIdle(host.c_str(), port);
+        if (s < 0)
+            return -1;
+        pollfd writable{s, POLLOUT, 0};
+        if (poll(&writable, 1, 2000) <= 0 || send(s, head.data(), head.size(), MSG_NOSIGNAL) != ssize_t(head.size())) {
+            close(s);
+            return -1;
+        }
+        return s;
+    };
+    std::vector<Slow> slow;
+    for (int h = 1; h <= hosts; ++h)
+        for (int i = 0; i < perHost; ++i) {
+            const std::string host = "127.0.1." + std::to_string(h);
+            slow.push_back({host, connectFrom(host)});
+        }
+    open = static_cast<int>(std::count_if(slow.begin(), slow.end(), [](const Slow& c) { return c.fd >= 0; }));
+    long ended = 0;
+    auto nextByte = Clock::now() + std::chrono::milliseconds(2500);
+    while (!stop) {
+        std::vector<pollfd> watched;
+        for (const Slow& c : slow)
+            watched.push_back({c.fd, POLLIN, 0});
+        poll(watched.data(), watched.size(), 100);
+        for (size_t i = 0; i < slow.size(); ++i) {
+            if (slow[i].fd >= 0 && watched[i].revents == 0)
+                continue;
+            if (slow[i].fd >= 0) {
+                close(slow[i].fd);
+                ++ended;
+            }
+            slow[i].fd = connectFrom(slow[i].host);
+        }
+        if (Clock::now() >= nextByte) {
+            for (const Slow& c : slow)
+                if (c.fd >= 0)
+                    send(c.fd, "x", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            nextByte += std::chrono::milliseconds(2500);
+        }
+    }
+    for (const Slow& c : slow)
+        if (c.fd >= 0)
+            close(c.fd);
+    return ended;
+}
+
 struct Attack {
     int idleOpen = 0;
     long idleEnded = 0, floodAnswered = 0, floodRefused = 0;
     int loginsRight = 0, statesRight = 0;
     double worstLogin = 0, worstState = 0;
 };
+
+// As a phone on this host would, `rounds` times: a login with the right presenter
+// password and "/state" with the viewer's session `cookie`, each on a new connection,
+// then the pause.
+void AskAsAPhone(Attack& attack, const std::string& base, int rounds, const std::string& presenterForm,
+                 const std::string& cookie, std::chrono::milliseconds pause)
+{
+    for (int round = 0; round < rounds; ++round) {
+        const Answer login = Ask(base + "/", "127.0.0.1", &presenterForm, std::string(), 10);
+        attack.worstLogin = std::max(attack.worstLogin, login.seconds);
+        if (login.status == 302 && login.head.find("Location: /script\r\n") != std::string::npos)
+            ++attack.loginsRight;
+        const Answer state = Ask(base + "/state", "127.0.0.1", nullptr, cookie, 10);
+        attack.worstState = std::max(attack.worstState, state.seconds);
+        if (state.status == 200 && state.body == "12_3:12101112")
+            ++attack.statesRight;
+        std::this_thread::sleep_for(pause);
+    }
+}
 
 // The attacker's idle connections (none when idleCount is 0) and password flood, while the
 // phones on this host log in with the right password and ask for "/state" with the viewer's
@@ -174,17 +253,7 @@ Attack RunAttack(const std::string& base, int port, const char* attacker, int id
     std::this_thread::sleep_for(std::chrono::seconds(2));
 
     Attack attack;
-    for (int round = 0; round < rounds; ++round) {
-        const Answer login = Ask(base + "/", "127.0.0.1", &presenterForm, std::string(), 10);
-        attack.worstLogin = std::max(attack.worstLogin, login.seconds);
-        if (login.status == 302 && login.head.find("Location: /script\r\n") != std::string::npos)
-            ++attack.loginsRight;
-        const Answer state = Ask(base + "/state", "127.0.0.1", nullptr, cookie, 10);
-        attack.worstState = std::max(attack.worstState, state.seconds);
-        if (state.status == 200 && state.body == "12_3:12101112")
-            ++attack.statesRight;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
+    AskAsAPhone(attack, base, rounds, presenterForm, cookie, std::chrono::milliseconds(300));
     stop = true;
     for (std::thread& t : flood)
         t.join();
@@ -285,6 +354,33 @@ int main(int argc, char** argv)
                     benchverdict::Verdict(attack.statesRight == rounds && attack.worstState <= 1.0));
         if (idleCount == 0)
             break;
+    }
+    // The slow bodies: as a phone would, log in and ask for "/state" once a second.
+    {
+        const auto asAnotherHost = [] { setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19); };
+        std::atomic<bool> stop{false};
+        std::atomic<int> open{0};
+        std::atomic<long> ended{0};
+        std::thread slow([&] {
+            asAnotherHost();
+            ended = HoldSlowBodies(port, 16, 8, stop, open);
+        });
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        Attack attack;
+        AskAsAPhone(attack, base, rounds, presenterForm, cookie, std::chrono::seconds(1));
+        stop = true;
+        slow.join();
+        std::printf("attack from 16 hosts: %d connections sending a body a byte every 2.5 s (%ld ended by the server "
+                    "and opened again)\n",
+                    open.load(), ended.load());
+        std::printf("right presenter login from another host during slow request bodies: %d of %d let in, slowest "
+                    "%.3f s (limit 0.5 s, all let in) %s\n",
+                    attack.loginsRight, rounds, attack.worstLogin,
+                    benchverdict::Verdict(attack.loginsRight == rounds && attack.worstLogin <= 0.5));
+        std::printf("viewer's /state from another host during slow request bodies: %d of %d answered, slowest %.3f s "
+                    "(limit 0.5 s, all answered) %s\n",
+                    attack.statesRight, rounds, attack.worstState,
+                    benchverdict::Verdict(attack.statesRight == rounds && attack.worstState <= 0.5));
     }
     server.Stop();
     curl_global_cleanup();

@@ -44,6 +44,8 @@ if(TARGET cantivo)
   if(TARGET sword2bible)
     install(TARGETS sword2bible RUNTIME DESTINATION ${_program_dir})
   endif()
+  # The helper that runs presentations' slide shows in LibreOffice Impress.
+  install(PROGRAMS ${CMAKE_SOURCE_DIR}/media/office/impress-show.py DESTINATION ${_program_dir})
   if(TARGET discprobe)
     install(TARGETS discprobe RUNTIME DESTINATION ${_program_dir})
   endif()

@@ -56,6 +56,19 @@ void CCrossfadePairs::SetCrossfadeLevel(int deckId, int level)
     }
 }
 
+bool CCrossfadePairs::ChoosePartner(int deckId, int chosen, int level)
+{
+    if (chosen == 0) {
+        RemoveCrossfadePair(deckId);
+        return false;
+    }
+    if (IsCrossfadePaired(chosen))
+        return false;
+    AddCrossfadePair(deckId, chosen);
+    SetCrossfadeLevel(deckId, level);
+    return true;
+}
+
 void CCrossfadePairs::UpdateAllCrossfadeBars() const
 {
     if (m_calls.updateAllBars)

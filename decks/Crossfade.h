@@ -31,6 +31,10 @@ public:
     void AddCrossfadePair(int a, int b);
     void RemoveCrossfadePair(int deckId);
     void SetCrossfadeLevel(int deckId, int level);
+    // A deck's combo choice: "None" (0) dissolves the deck's pair; a deck not yet paired
+    // pairs with this one and the level (the slider's) is applied, except that a deck
+    // paired already keeps its pair. True when the deck's slider is to be enabled.
+    bool ChoosePartner(int deckId, int chosen, int level);
     void UpdateAllCrossfadeBars() const;
     const std::vector<CCrossFadePair>& Pairs() const { return m_pairs; }
     void Clear() { m_pairs.clear(); }

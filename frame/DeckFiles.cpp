@@ -649,12 +649,10 @@ void CDeckFiles::PaginateTextCues()
             m_list.SelectRow(row, false);
             m_list.SelectRow(row, true);
         }
-        if (CLyricItem* lyric = AsLyric(cue)) {
-            if (m_hooks.checks.updateSongRecord)
-                m_hooks.checks.updateSongRecord(*lyric);
-        } else {
+        // New pages are no new words: a lyric cue keeps its age and its record is left
+        // as it is, so neither passes for a newer copy of the song.
+        if (!AsLyric(cue))
             text->ModificationTime = static_cast<int64_t>(std::time(nullptr));
-        }
         if (m_hooks.checks.followCurrentCue)
             m_hooks.checks.followCurrentCue();
     }

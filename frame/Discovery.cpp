@@ -20,7 +20,6 @@ namespace {
 constexpr char kRequest[] = "Hello from Zephon!";
 constexpr unsigned kNoSocketId = 73000;
 constexpr unsigned kNotBoundId = 73001;
-constexpr unsigned kNotSentId = 73002;
 
 // The reason goes to the log on standard error; the box says only what failed.
 void LogProblem(const wxString& text)
@@ -90,8 +89,7 @@ int CDiscoveryResponder::BoundPort() const
 
 void CDiscoveryResponder::PollDiscoverySocket()
 {
-    // The box of a failed reply runs a loop in which this timer goes on ticking.
-    if (m_socket < 0 || m_boxShowing)
+    if (m_socket < 0)
         return;
     // Everything that arrived since the last tick is read, so junk datagrams cannot
     // queue up in front of a real search; a bound keeps a flood from holding the
@@ -115,12 +113,22 @@ void CDiscoveryResponder::PollDiscoverySocket()
         const wxString host = m_hostName ? m_hostName() : wxString::FromUTF8(LocalHostName());
         const std::string reply = MakeReply(host.utf8_string(), m_webPort ? m_webPort() : 0);
         if (sendto(m_socket, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&sender), size) < 0) {
-            LogProblem(wxString::Format("Remote app discovery: reply to %s not sent (%s)", inet_ntoa(sender.sin_addr), strerror(errno)));
-            m_boxShowing = true;
-            ShowMessageBoxId(kNotSentId, MB_OK);
-            m_boxShowing = false;
-            return;
+            // A reply that cannot go is the network's matter, not the operator's: no box
+            // over the screen during a service, a line in the log, once for each reason
+            // in a row, so searches that keep failing do not fill it.
+            const int error = errno;
+            if (error != m_lastSendError) {
+                const wxString line = wxString::Format("Remote app discovery: reply to %s not sent (%s)",
+                                                       inet_ntoa(sender.sin_addr), strerror(error));
+                if (m_log)
+                    m_log(line);
+                else
+                    LogProblem(line);
+            }
+            m_lastSendError = error;
+            continue;
         }
+        m_lastSendError = 0;
     }
 }
 

@@ -31,11 +31,13 @@ public:
 
     // Reads every waiting datagram (up to kMaxDatagramsPerPoll) at the frame timer's
     // tick and answers each exact search. The reply's port is the web server's, read
-    // when the answer is sent. A reply that cannot be sent shows "Not Send" and ends the
-    // tick; while that box waits, ticks read nothing.
+    // when the answer is sent. A reply that cannot be sent is logged (once while the same
+    // reason repeats), never shown.
     void PollDiscoverySocket();
     void SetWebPort(std::function<int()> webPort) { m_webPort = std::move(webPort); }
     void SetHostName(std::function<wxString()> hostName) { m_hostName = std::move(hostName); }
+    // Where the lines of replies not sent go (standard error unless set).
+    void SetLog(std::function<void(const wxString&)> log) { m_log = std::move(log); }
     // Runs before a box of the start (the splash window must not hide it).
     void SetBeforeStartBox(std::function<void()> before) { m_beforeStartBox = std::move(before); }
 
@@ -46,7 +48,8 @@ private:
     std::function<int()> m_webPort;
     std::function<wxString()> m_hostName;
     std::function<void()> m_beforeStartBox;
-    bool m_boxShowing = false;
+    std::function<void(const wxString&)> m_log;
+    int m_lastSendError = 0;   // of the last reply tried, 0 when it went
 };
 
 // The main frame's responder.

@@ -3,7 +3,6 @@
 #include "base/GlobalHelpers.h"
 #include "frame/EditingCommands.h"
 #include "frame/ReportViewCore.h"
-#include "library/SongLoadSave.h"
 #include "model/ItemFactory.h"
 #include "model/LyricItem.h"
 #include "model/MediaItem.h"
@@ -13,6 +12,7 @@
 #include "model/StatusProgress.h"
 #include "model/TextItem.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace {
@@ -448,13 +448,12 @@ bool CScriptChecks::RepaginateCues(bool all)
 bool CScriptChecks::BringLyricUpToDate(CLyricItem& lyric, const CMainScriptDoc& doc, bool all, bool locked,
                                        bool& changedAny)
 {
-    if (!m_lyrics || !m_lyrics->IsLyricCueOutOfDate(lyric)) {
-        if (m_hooks.updateSongRecord)
-            m_hooks.updateSongRecord(lyric);
-        else
-            UpdateSongLibraryRecord(lyric);
+    // A cue in step with its record keeps it as it is: new pages are no new words, and a
+    // record stamped now would pass for the more recent copy of the song against every
+    // script that still holds it (this one too, when it is not saved).
+    if (!m_lyrics || !m_lyrics->IsLyricCueOutOfDate(lyric))
         return true;
-    }
+    m_comparedOnOpen.push_back(lyric.UniqueNumber);
     const bool changed = m_lyrics->UpdateLyricCueAgainstLibrary(lyric, nullptr, all ? kScriptVersion3 : kScriptVersion4,
                                                                 0, locked);
     if (Interrupted(&doc))
@@ -500,6 +499,7 @@ void CScriptChecks::ReconcileSongs(int version, bool locked)
     CheckMissingMediaOnOpen(version);
     if (Interrupted(doc))
         return;
+    m_comparedOnOpen.clear();
     CheckPagination(version == kScriptVersion3);
     if (Interrupted(doc))
         return;
@@ -517,9 +517,12 @@ void CScriptChecks::ReconcileSongs(int version, bool locked)
             return;
         if (cue->GetCueType() == CueTypeLyric) {
             auto& lyric = static_cast<CLyricItem&>(*cue);
-            // A version 3 script's lyric cues were left to the repagination above.
-            const bool update = version < kScriptVersion3 ||
-                                (version > kScriptVersion3 && m_lyrics->IsLyricCueOutOfDate(lyric));
+            // A version 3 script's lyric cues were left to the repagination above, and so
+            // is every cue that the repagination compared with its record already.
+            const bool compared = std::find(m_comparedOnOpen.begin(), m_comparedOnOpen.end(), lyric.UniqueNumber) !=
+                                  m_comparedOnOpen.end();
+            const bool update = !compared && (version < kScriptVersion3 || (version > kScriptVersion3 &&
+                                                                            m_lyrics->IsLyricCueOutOfDate(lyric)));
             const bool changed = update && m_lyrics->UpdateLyricCueAgainstLibrary(lyric, nullptr, version, 0, locked);
             if (Interrupted(doc))
                 return;

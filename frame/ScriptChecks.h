@@ -77,9 +77,6 @@ struct ScriptCheckHooks {
     // with the script's title and lock state, and closed after the pass.
     std::function<void(const wxString& title, bool locked)> beginLyricPass;
     std::function<void()> endLyricPass;
-    // A lyric cue that is up to date keeps its new pagination in its library record
-    // (the song library's own update when empty).
-    std::function<void(CLyricItem& cue)> updateSongRecord;
     // The library may update lyric cues (open, and "Synchronize" is not 2).
     std::function<bool()> canUpdateSongCues;
     // The overlay step: the option "AdjustOverlayMatchScript", the screen mode, the
@@ -198,6 +195,10 @@ private:
     ScriptCheckHooks m_hooks;
     int m_depth = 0;
     int m_openLyricPasses = 0;
+    // Lyric cues (unique numbers) the repagination of an opening script compared with
+    // their records: the open's own comparison leaves them, so an answer given once (an
+    // Ignore) holds for that open.
+    std::vector<int32_t> m_comparedOnOpen;
     bool m_stopRequested = false;
     bool m_abandoned = false;
 };

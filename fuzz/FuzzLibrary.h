@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fuzztarget {
@@ -62,18 +63,26 @@ inline void RunImport(CImportExportEngine& engine, int kind, const std::vector<w
     MessageBoxTestMode::Clear();
 }
 
-// Every song the engine lists as imported is in the library under the id it was stored
-// with, and its stored rows read back.
+// Every song the engine lists as imported is in the library with the title and the id
+// it was stored with: its line is that title, a tab, the source id, a tab and that id
+// (a title holds what its file gave, a tab too, so the line is matched, not split).
 inline void CheckImportedSongs(const CImportExportEngine& engine)
 {
     CDbSession& session = TheSongLibrary().SongLibrarySession;
+    std::vector<std::pair<wxString, wxString>> stored;
+    CDbStatement query(session, "SELECT Title,SongID FROM Songs");
+    while (query.Step())
+        stored.emplace_back(query.ColumnText(0), query.ColumnText(1));
     for (const wxString& line : engine.ImportedLines) {
-        const wxString storedId = line.AfterLast('\t');
-        const wxString title = line.BeforeFirst('\t');
-        CDbStatement query(session, "SELECT count(*) FROM Songs WHERE SongID=? AND Title=?");
-        query.Bind(1, storedId);
-        query.Bind(2, title);
-        if (!query.Step() || query.ColumnInt(0) < 1)
+        bool found = false;
+        for (const auto& [title, id] : stored) {
+            if (line.length() < title.length() + id.length() + 2 || !line.StartsWith(title + "\t") ||
+                !line.EndsWith("\t" + id))
+                continue;
+            found = true;
+            break;
+        }
+        if (!found)
             Finding("a song listed as imported is not in the library: " + std::string(line.utf8_str()));
     }
 }

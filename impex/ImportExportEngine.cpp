@@ -16,14 +16,6 @@ namespace {
 
 CDbSession& Library() { return TheSongLibrary().SongLibrarySession; }
 
-// Result lines are split at tabs: a tab inside a field would move the later fields.
-wxString Field(const wxString& text)
-{
-    wxString out(text);
-    out.Replace("\t", " ");
-    return out;
-}
-
 // The first stanza type whose display name begins with the character, without case.
 int TypeOfFirstLetter(wxUniChar c)
 {
@@ -58,22 +50,22 @@ CImportExportEngine::~CImportExportEngine() = default;
 
 void CImportExportEngine::AddImportedLine(const wxString& title, const wxString& sourceId, const wxString& storedId)
 {
-    ImportedLines.Add(Field(title) + "\t" + Field(sourceId) + "\t" + Field(storedId));
+    ImportedLines.Add(title + "\t" + sourceId + "\t" + storedId);
 }
 
 void CImportExportEngine::AddRestrictedLine(const wxString& title, const wxString& songId)
 {
-    RestrictedLines.Add(Field(title) + "\t" + Field(songId));
+    RestrictedLines.Add(title + "\t" + songId);
 }
 
 void CImportExportEngine::AddSkippedLine(const wxString& title, const wxString& songId)
 {
-    SkippedLines.Add(Field(title) + "\t" + Field(songId));
+    SkippedLines.Add(title + "\t" + songId);
 }
 
 void CImportExportEngine::AddFailedLine(const wxString& title, const wxString& songId)
 {
-    FailedLines.Add(Field(title) + "\t" + Field(songId));
+    FailedLines.Add(title + "\t" + songId);
 }
 
 void CImportExportEngine::ClearResults()

@@ -67,7 +67,8 @@ public:
     bool ImportAll = false;
     bool IncludeRestricted = false;
     wxString GroupNames;
-    // "title\tsource id\tstored id".
+    // "title\tsource id\tstored id", the fields as they stand: a title may hold a tab
+    // (as its file gave it), which moves the later fields of the result dialog's row.
     wxArrayString ImportedLines;
     // "title\tid" each.
     wxArrayString RestrictedLines;

@@ -13,6 +13,7 @@
 #include "library/SongLoadSave.h"
 #include "library/SongTable.h"
 #include "model/LyricItem.h"
+#include "platform/SessionEnd.h"
 
 #include <wx/filename.h>
 
@@ -168,7 +169,8 @@ void CImportRun::Run()
         default: break;
         }
         CommitBatch();
-        CompactAfterBulkImport(Library(), m_storedSongs);
+        // Packing the file can wait for the next import: the session's end cannot.
+        if (!IsSessionEnding()) CompactAfterBulkImport(Library(), m_storedSongs);
     }
     m_stopped = true;
 }
@@ -295,6 +297,8 @@ void CImportRun::UpdateProgress()
         BeginBatch();
     }
     DispatchMessages();
+    // The session ends: the run stops between songs, and the songs stored stay.
+    if (IsSessionEnding()) m_stopped = true;
 }
 
 void CImportRun::SongStored(int /*record*/)

@@ -2,6 +2,7 @@
 
 #include "impex/ImportRun.h"
 #include "impex/SongTextFile.h"
+#include "library/LyricStanzaEditing.h"
 #include "library/OleDb.h"
 #include "library/SongLibrary.h"
 #include "library/SongLoadSave.h"
@@ -47,41 +48,6 @@ wxString PlayOrderEntry(int type, int number)
     return wxString::Format("%s%d,", letter, number);
 }
 
-namespace {
-
-// The text with every line of more than kMaxLyricLine characters broken after its last
-// blank within the limit, or at the limit when it has none.
-bool BreakLongLines(wxString& text)
-{
-    bool changed = false;
-    const wxString lineEnd = text.Contains("\r\n") ? "\r\n" : "\n";
-    wxString out;
-    size_t lineStart = 0;
-    const size_t length = text.length();
-    while (lineStart < length) {
-        size_t end = text.find('\n', lineStart);
-        if (end == wxString::npos) end = length;
-        size_t at = lineStart;
-        while (end - at > kMaxLyricLine) {
-            size_t cut = at + kMaxLyricLine;
-            size_t blank = cut;
-            while (blank > at && text[blank] != ' ') --blank;
-            if (blank > at) cut = blank;
-            out += text.substr(at, cut - at);
-            out += lineEnd;
-            at = cut;
-            while (at < end && text[at] == ' ') ++at;
-            changed = true;
-        }
-        out += text.substr(at, std::min(end + 1, length) - at);
-        lineStart = end + 1;
-    }
-    if (changed) text = out;
-    return changed;
-}
-
-} // namespace
-
 bool LimitLyrics(CSongDraft& draft)
 {
     draft.FlushCurrent();
@@ -93,7 +59,7 @@ bool LimitLyrics(CSongDraft& draft)
             stanza.text.Truncate(room);
             changed = true;
         }
-        changed |= BreakLongLines(stanza.text);
+        changed |= BreakLongLyricLines(stanza.text);
         total += stanza.text.length();
     }
     return changed;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "impex/ImportExportEngine.h"
+#include "library/LyricStanzaEditing.h"
 
 #include <optional>
 
@@ -46,10 +47,10 @@ struct DraftStoreOptions {
 };
 
 // What a song from a file may hold: a longer lyric line is broken into lines of at most
-// kMaxLyricLine characters, and the lyrics beyond kMaxStanzaText characters of a stanza
-// or kMaxSongText characters of a song are left out. A song's pages are laid out when it
-// is stored, and that work grows with the length of its stanzas.
-constexpr size_t kMaxLyricLine = 1000;
+// kMaxLyricLine characters (library/LyricStanzaEditing.h, as every song the library
+// stores), and the lyrics beyond kMaxStanzaText characters of a stanza or kMaxSongText
+// characters of a song are left out. A song's pages are laid out when it is stored, and
+// that work grows with the length of its stanzas.
 constexpr size_t kMaxStanzaText = 8000;
 constexpr size_t kMaxSongText = 32000;
 // Brings the draft's stanzas within those limits; true when anything was changed.

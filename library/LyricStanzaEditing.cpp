@@ -40,7 +40,119 @@ int OccurrenceLength(const CVerseArray& slides, int i)
     return first - i + 1 + ContinuationsAfter(slides, first);
 }
 
+// Every occurrence of the stanza (type, number) but the one whose first page is `keep`
+// (-1: none) takes the text and is cut into pages again; an occurrence that keeps its
+// page count keeps each page's media. `keep` follows its page as pages before it come
+// and go. The pages added (or removed, negative) before `anchor`, which follows too.
+int PaginateOccurrences(CLyricItem& song, uint8_t type, int32_t number, const wxString& text, int& keep, int anchor)
+{
+    CVerseArray& slides = song.Slides;
+    int shift = 0;
+    for (int i = 0; i < slides.GetSize();) {
+        const bool eligible = !slides[i].IsTitleOrBlank() || IsLeadIn(slides, i);
+        const CVerse& shown = StanzaSlide(slides, i);
+        if (!eligible || shown.SlideType != type || shown.Number != number || shown.IsTitleOrBlank()) {
+            ++i;
+            continue;
+        }
+        const int first = IsLeadIn(slides, i) ? i + 1 : i;
+        if (first == keep) {
+            i = keep + 1 + ContinuationsAfter(slides, keep);
+            continue;
+        }
+        const bool beforeKeep = keep >= 0 && i < keep;
+        const bool beforeAnchor = i < anchor;
+        const int oldLength = OccurrenceLength(slides, i);
+        CVerse& start = slides[first];
+        start.Text = text;
+        start.LastBreak = 0;
+        start.NextSymbol = 0;
+        start.FirstBlank = 0;
+        CVerseArray removed;
+        const int k = ContinuationsAfter(slides, first);
+        for (int n = 0; n < k; ++n) removed.Add(slides[first + 1 + n]);
+        slides.RemoveAt(first + 1, k);
+        int index = i;
+        song.PaginateStanza(index, 0, song.SplitMode);
+        const int newLength = OccurrenceLength(slides, index);
+        const int newFirst = IsLeadIn(slides, index) && index + 1 < slides.GetSize() ? index + 1 : index;
+        if (k >= 1 && ContinuationsAfter(slides, newFirst) == k) {
+            for (int n = 0; n < k; ++n) {
+                CVerse& page = slides[newFirst + 1 + n];
+                page.Background.CopyFrom(removed[n].Background);
+                page.Soundtrack.CopyFrom(removed[n].Soundtrack);
+                page.StageData = removed[n].StageData;
+            }
+        }
+        const int delta = (newLength + (index - i)) - oldLength;
+        if (beforeKeep) keep += delta;
+        if (beforeAnchor) {
+            anchor += delta;
+            shift += delta;
+        }
+        i = index + newLength;
+    }
+    return shift;
+}
+
 } // namespace
+
+bool BreakLongLyricLines(wxString& text)
+{
+    bool changed = false;
+    const wxString lineEnd = text.Contains("\r\n") ? "\r\n" : "\n";
+    wxString out;
+    size_t lineStart = 0;
+    const size_t length = text.length();
+    while (lineStart < length) {
+        size_t end = text.find('\n', lineStart);
+        if (end == wxString::npos) end = length;
+        size_t at = lineStart;
+        while (end - at > kMaxLyricLine) {
+            size_t cut = at + kMaxLyricLine;
+            size_t blank = cut;
+            while (blank > at && text[blank] != ' ') --blank;
+            if (blank > at) cut = blank;
+            out += text.substr(at, cut - at);
+            out += lineEnd;
+            at = cut;
+            while (at < end && text[at] == ' ') ++at;
+            changed = true;
+        }
+        out += text.substr(at, std::min(end + 1, length) - at);
+        lineStart = end + 1;
+    }
+    if (changed) text = out;
+    return changed;
+}
+
+bool HasLongLyricLines(const CLyricItem& song)
+{
+    for (const CVerse10WithText& stanza : song.Content) {
+        const wxString& text = stanza.Text;
+        for (size_t start = 0; start < text.length();) {
+            size_t end = text.find('\n', start);
+            if (end == wxString::npos) end = text.length();
+            if (end - start > kMaxLyricLine) return true;
+            start = end + 1;
+        }
+    }
+    return false;
+}
+
+bool BreakLongLyricLines(CLyricItem& song)
+{
+    bool changed = false;
+    for (CVerse10WithText& stanza : song.Content) {
+        if (!BreakLongLyricLines(stanza.Text)) continue;
+        changed = true;
+        int none = -1;
+        const int shift = PaginateOccurrences(song, stanza.SlideType, stanza.Number, stanza.Text, none,
+                                              std::max(song.CurrentPage, 0));
+        song.CurrentPage = std::clamp(song.CurrentPage + shift, 0, std::max(song.GetPageCount() - 1, 0));
+    }
+    return changed;
+}
 
 void RefreshPages(CLyricItem& song, int p)
 {
@@ -57,51 +169,7 @@ void RefreshPages(CLyricItem& song, int p)
     const uint8_t type = slides[p].SlideType;
     const int32_t number = slides[p].Number;
 
-    int shift = 0;
-    for (int i = 0; i < slides.GetSize();) {
-        const bool eligible = !slides[i].IsTitleOrBlank() || IsLeadIn(slides, i);
-        const CVerse& shown = StanzaSlide(slides, i);
-        if (!eligible || shown.SlideType != type || shown.Number != number || shown.IsTitleOrBlank()) {
-            ++i;
-            continue;
-        }
-        const int first = IsLeadIn(slides, i) ? i + 1 : i;
-        if (first == p) {
-            i = p + 1 + ContinuationsAfter(slides, p);
-            continue;
-        }
-        const bool beforeP = i < p;
-        const int oldLength = OccurrenceLength(slides, i);
-        CVerse& start = slides[first];
-        start.Text = rich;
-        start.LastBreak = 0;
-        start.NextSymbol = 0;
-        start.FirstBlank = 0;
-        CVerseArray removed;
-        const int k = ContinuationsAfter(slides, first);
-        for (int n = 0; n < k; ++n) removed.Add(slides[first + 1 + n]);
-        slides.RemoveAt(first + 1, k);
-        int index = i;
-        song.PaginateStanza(index, 0, song.SplitMode);
-        const int newLength = OccurrenceLength(slides, index);
-        const int newFirst = IsLeadIn(slides, index) && index + 1 < slides.GetSize() ? index + 1 : index;
-        // An occurrence that keeps its page count keeps each page's media.
-        if (k >= 1 && ContinuationsAfter(slides, newFirst) == k) {
-            for (int n = 0; n < k; ++n) {
-                CVerse& page = slides[newFirst + 1 + n];
-                page.Background.CopyFrom(removed[n].Background);
-                page.Soundtrack.CopyFrom(removed[n].Soundtrack);
-                page.StageData = removed[n].StageData;
-            }
-        }
-        if (beforeP) {
-            const int delta = (newLength + (index - i)) - oldLength;
-            p += delta;
-            shift += delta;
-        }
-        i = index + newLength;
-    }
-
+    const int shift = PaginateOccurrences(song, type, number, rich, p, p);
     int current = song.CurrentPage + shift;
     if (current >= song.GetPageCount()) current = song.GetPageCount() - 1;
     song.CurrentPage = current < 0 ? 0 : current;

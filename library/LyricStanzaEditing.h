@@ -4,8 +4,25 @@
 // text is cut into pages with the cue's pagination (shared hidden text control).
 #pragma once
 
+#include <wx/string.h>
+
+#include <cstddef>
+
 class CLyricItem;
 class CVerse10WithText;
+
+// The longest lyric line a song may hold. A song's pages are laid out when it is stored
+// and whenever its rows are drawn, and that work grows with the length of its lines: a
+// line of a megabyte held the window for minutes.
+constexpr size_t kMaxLyricLine = 1000;
+// Breaks every line of more than kMaxLyricLine characters after its last blank within
+// the limit, or at the limit when it has none; true when the text changed.
+bool BreakLongLyricLines(wxString& text);
+// The same for every stanza of the song; each occurrence of a stanza so changed is cut
+// into pages anew from its text. Every road a song takes into the library passes here.
+bool BreakLongLyricLines(CLyricItem& song);
+// Whether a stanza of the song holds a line longer than kMaxLyricLine.
+bool HasLongLyricLines(const CLyricItem& song);
 
 // After the text of the stanza shown on page p was edited: every other occurrence of
 // the stanza takes the text and is paginated again (an occurrence that keeps its page

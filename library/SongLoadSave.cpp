@@ -2,6 +2,7 @@
 
 #include "library/LibraryMessages.h"
 #include "library/LyricArchive.h"
+#include "library/LyricStanzaEditing.h"
 #include "library/OleDb.h"
 #include "library/SongLibrary.h"
 #include "library/SongLibrarySchema.h"
@@ -17,11 +18,13 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -271,6 +274,12 @@ bool LoadFromSongLibrary(CLyricItem& song, CDbSession& session, int record, bool
     if (!LoadSongVerses(session, song.Content, record))
         return false;
     LoadSongSlides(session, song.Slides, record);
+    // Rows written by another program's reader are laid out below: their lines are
+    // broken first, as every song the library keeps.
+    for (CVerse10WithText& stanza : song.Content)
+        BreakLongLyricLines(stanza.Text);
+    for (CVerse& slide : song.Slides)
+        BreakLongLyricLines(slide.Text);
     song.Groups.clear();
     LoadSongGroupNames(record, song.Groups);
     AddScreenPages(song);
@@ -315,6 +324,13 @@ bool SaveSong(CLyricItem& song, bool asNew, CSongSaveBatch* batch, std::optional
     CSongLibraryState& library = TheSongLibrary();
     if (library.IsLocked() || (!library.SongLibraryReady && !library.SongLibrarySession.IsOpen()))
         return false;
+    // The song as the library keeps it: whatever road it came by, no line of its lyrics
+    // is longer than a line may be. The caller's song (a script's cue, say) stays as it is.
+    if (HasLongLyricLines(song)) {
+        CLyricItem kept(song);
+        BreakLongLyricLines(kept);
+        return SaveSong(kept, asNew, batch, std::nullopt);
+    }
     // Any failure, or an exception on its way out, leaves the library as it was.
     CLocalTransaction transaction(library.SongLibrarySession);
     // The song's search rows are rebuilt once when it is written, not after each row:
@@ -528,15 +544,24 @@ std::vector<bool> SaveSongsToLibrary(const std::vector<CLyricItem*>& songs, bool
         ShowDatabaseErrorBox();
         return saved;
     }
+    // The lyrics are made fit to keep before their documents are packed ahead.
+    std::vector<CLyricItem*> kept(songs);
+    std::vector<std::unique_ptr<CLyricItem>> broken;
+    for (CLyricItem*& song : kept)
+        if (HasLongLyricLines(*song)) {
+            broken.push_back(std::make_unique<CLyricItem>(*song));
+            BreakLongLyricLines(*broken.back());
+            song = broken.back().get();
+        }
     {
         // Composing and packing the documents is most of a song's save and touches nothing
         // but the song: other cores do it for the songs ahead while the rows are written
         // here in order.
         CWorkAhead<std::string> documents(
-            songs.size(), [&](size_t i) { return PackedCueDocument(*songs[i], 40); }, UsableCores() - 1,
+            songs.size(), [&](size_t i) { return PackedCueDocument(*kept[i], 40); }, UsableCores() - 1,
             kDocumentsAhead);
         for (size_t i = 0; i < songs.size(); ++i)
-            saved[i] = SaveSong(*songs[i], asNew, &*batch, documents.Take(i));
+            saved[i] = SaveSong(*kept[i], asNew, &*batch, documents.Take(i));
     }
     try {
         batch->Finish();

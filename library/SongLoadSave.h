@@ -112,7 +112,8 @@ bool WriteCueToSongRecord(const CLyricItem& song, CDbSession& session, int recor
 
 // Saves the song whole in one transaction: its Songs row (a new row with asNew, or when
 // the title and song id find none), its stanza rows, its cue document, its groups and
-// its play order. Anything that fails undoes the whole save and gives false; nothing is
+// its play order. Lyric lines too long to keep are broken in what is stored
+// (BreakLongLyricLines, library/LyricStanzaEditing.h); the song given stays as it is. Anything that fails undoes the whole save and gives false; nothing is
 // written while the library is locked or not open. As part of batch, the song's search
 // rows are left to the batch's Finish.
 bool SaveSongToLibrary(CLyricItem& song, bool asNew, CSongSaveBatch* batch = nullptr);

@@ -2,12 +2,15 @@
 
 #include "platform/Archive.h"
 
+#include <algorithm>
+
 namespace {
 // Files are read on the user-interface thread; a budget belongs to the thread that opened it.
 thread_local CLoadBudget* t_open = nullptr;
 } // namespace
 
-CLoadBudget::CLoadBudget(uint64_t fileBytes) : m_left(kFloor + fileBytes / kBytesPerUnit), m_outer(t_open)
+CLoadBudget::CLoadBudget(uint64_t fileBytes)
+    : m_left(kFloor + fileBytes / kBytesPerUnit), m_unbackedLeft(std::min(fileBytes, kUnbackedLimit)), m_outer(t_open)
 {
     t_open = this;
 }

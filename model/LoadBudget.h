@@ -3,7 +3,8 @@
 // cues), so a few hundred bytes could ask for thousands of slides. While a budget is
 // open, the cues and slides that the readers make are counted against a floor plus
 // one for every eight bytes of the file (no real record holds a cue or slide in fewer),
-// the slides that take no bytes also against a fixed number per file, and a file that
+// the slides that take no bytes also against one for every byte of the file (no real
+// record of an old text cue, some two hundred bytes, had more pages), and a file that
 // asks for more is refused as damaged.
 #pragma once
 
@@ -14,7 +15,8 @@ public:
     // Room for the largest single record that a file may hold on its own.
     static constexpr uint64_t kFloor = 10000;
     static constexpr uint64_t kBytesPerUnit = 8;
-    // Slides that no bytes stand for (old page counts): five times the largest record.
+    // Slides that no bytes stand for (old page counts): at most one for each byte of the
+    // file, and never more than five times the largest record.
     static constexpr uint64_t kUnbackedLimit = 50000;
 
     explicit CLoadBudget(uint64_t fileBytes);
@@ -33,6 +35,6 @@ public:
 
 private:
     uint64_t m_left;
-    uint64_t m_unbackedLeft = kUnbackedLimit;
+    uint64_t m_unbackedLeft;
     CLoadBudget* m_outer;
 };

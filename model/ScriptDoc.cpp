@@ -17,6 +17,8 @@
 
 #include <cstdio>
 #include <array>
+#include <filesystem>
+#include <set>
 
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -424,6 +426,22 @@ bool CScriptDoc::OnSaveDocument(const wxString& path)
     SetModifiedFlag(false);
     ReadOnly = 0;
     return true;
+}
+
+void CScriptDoc::RemoveLeftoverSaves(const std::vector<wxString>& scripts, const std::vector<wxString>& open)
+{
+    const auto same = [](const wxString& path) {
+        std::error_code error;
+        const std::filesystem::path canonical = std::filesystem::weakly_canonical(path.utf8_string(), error);
+        return error ? std::filesystem::path(path.utf8_string()) : canonical;
+    };
+    std::set<std::filesystem::path> kept;
+    for (const wxString& path : open)
+        if (!path.empty())
+            kept.insert(same(path));
+    for (const wxString& path : scripts)
+        if (!path.empty() && !kept.contains(same(path)))
+            RemoveLeftoverTemporaryFilesOf(path);
 }
 
 void CScriptDoc::SetUnattendedSave(bool on, const wxString& folder)

@@ -60,6 +60,11 @@ public:
     // Writes the form that Version selects (30 and above XML, below binary) through a
     // temporary file renamed over the target: a failed save leaves the old file whole.
     virtual bool OnSaveDocument(const wxString& path);
+    // A save killed midway leaves its temporary file beside the script until that script
+    // is saved again. This removes those of the scripts named (the ones the program knows
+    // at its start) that no save holds, except for scripts that are open, whose next save
+    // does it. The temporary file only ever holds a save under way, never work to offer back.
+    static void RemoveLeftoverSaves(const std::vector<wxString>& scripts, const std::vector<wxString>& open);
     virtual bool OnCloseDocument();
     // Shows "Failed to open document: %1" / "Failed to save document: %1" (or the
     // given message) unless the document is quiet.

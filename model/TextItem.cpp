@@ -107,6 +107,9 @@ CTextItem::CTextItem() : CTextItem(CueTypeText)
     CVerse slide(SlideText);
     slide.Background.SourceType = kSourceInheritCue;
     Slides.Add(slide);
+    // Its one empty page is laid out for the present output: a new cue left as it is must
+    // not be taken for one made for another shape when its script opens again.
+    RecordFirstPageSize();
     Title = LoadResString(kNewTextCueTitle);
 }
 

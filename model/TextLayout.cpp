@@ -130,8 +130,8 @@ void ApplyTextLayoutTemplate(TextFormat& layout, uint32_t flags, const TextForma
         layout.BottomIndent = templ.BottomIndent;
         layout.AlignmentVert = templ.AlignmentVert;
         layout.Flags = templ.Flags;
-        layout.SizeScreenX = templ.SizeScreenX;
-        layout.SizeScreenY = templ.SizeScreenY;
+        // The output size stays the cue's: it tells what its pages were made for, and a
+        // template lays none of them out (a cue laid out again records its new size).
     }
 }
 

@@ -40,7 +40,7 @@ void ExchangeTextFormat(TextFormat& tf, const char* name, bool save, pugi::xml_n
 // monitor configuration sets it; 800 x 600 until then.
 void SetMainOutputSize(int width, int height);
 
-// Template: bit 2 the text effect, bit 4 formats, indents, alignment, flags and size.
+// Template: bit 2 the text effect, bit 4 formats, indents, alignment and flags.
 void ApplyTextLayoutTemplate(TextFormat& layout, uint32_t flags, const TextFormat& templ);
 // Multiple-selection merge; returns a change mask.
 int MergeTextLayout(TextFormat& layout, TextFormat& other, bool collect);

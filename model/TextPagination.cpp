@@ -92,8 +92,11 @@ int CTextItem::PaginateStanza(int& index, int flags, int mode)
         if (start.Sub == 1)
             start.Sub = 0;
     }
+    // The joined parts leave the array together once they are read: one at a time,
+    // each would move every page after it.
     CVerseArray removed;
-    for (int j = index + 1; j < Slides.GetSize();) {
+    int j = index + 1;
+    for (; j < Slides.GetSize(); ++j) {
         const CVerse& part = Slides[j];
         const bool newStanza = part.IsTitleOrBlank() || part.Sub == 0 || part.Sub == 1;
         // Title and blank pages are never joined; other stanzas only in the wrapping modes.
@@ -113,8 +116,8 @@ int CTextItem::PaginateStanza(int& index, int flags, int mode)
         if (verseNumbers && !isRtf)
             FormatVerseNumber(control, j, from);
         removed.Add(part);
-        Slides.RemoveAt(j);
     }
+    Slides.RemoveAt(index + 1, j - index - 1);
 
     // The cue's layout.
     if (flags & PaginateFormatAll) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -37,6 +38,24 @@ bool IsHeaderSafe(std::string_view text)
     });
 }
 
+// A page's path as a header's location: blanks and bytes outside ASCII (the decoded
+// form's UTF-8) written as %XX, so the browser asks for the very page it was given.
+std::string LocationOf(std::string_view page)
+{
+    std::string location;
+    for (const char c : page) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u == ' ' || u >= 0x80) {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", u);
+            location += escaped;
+        } else {
+            location += c;
+        }
+    }
+    return location;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- form fields
@@ -50,6 +69,40 @@ std::string GetUrlParamA(std::string_view text, std::string_view name)
     const size_t start = at + key.size();
     const size_t end = text.find('&', start);
     return std::string(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+}
+
+std::string DecodeFormValue(std::string_view value)
+{
+    const auto hex = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+    std::string decoded;
+    decoded.reserve(value.size());
+    for (size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '+') {
+            decoded += ' ';
+        } else if (c == '%' && i + 2 < value.size() && hex(value[i + 1]) >= 0 && hex(value[i + 2]) >= 0) {
+            decoded += static_cast<char>(hex(value[i + 1]) * 16 + hex(value[i + 2]));
+            i += 2;
+        } else {
+            decoded += c;
+        }
+    }
+    return decoded;
+}
+
+std::string GetFormField(std::string_view text, std::string_view name)
+{
+    return DecodeFormValue(GetUrlParamA(text, name));
+}
+
+wxString TypedText(std::string_view bytes)
+{
+    const wxString utf8 = wxString::FromUTF8(bytes.data(), bytes.size());
+    if (!utf8.empty() || bytes.empty())
+        return utf8;
+    return FromBytes(std::string(bytes));
 }
 
 int32_t LeadingNumber(std::string_view text)
@@ -312,12 +365,20 @@ std::string CRemoteRequestHandler::HandleRemoteRequest(const RemoteRequest& requ
 
 std::string CRemoteRequestHandler::HandleLogin(const RemoteRequest& request)
 {
-    const std::string target = GetUrlParamA(request.body, "REQUEST_DATA");
-    const wxString typed = FromBytes(GetUrlParamA(request.body, "PW"));
+    // Browsers encode the form's fields; the password is also tried as sent when that
+    // differs, for clients that send it as typed, as the program this replaces read it.
+    const std::string target = GetFormField(request.body, "REQUEST_DATA");
+    const std::string sent = GetUrlParamA(request.body, "PW");
+    const std::string decoded = DecodeFormValue(sent);
+    std::vector<wxString> typed{TypedText(decoded)};
+    if (decoded != sent)
+        typed.push_back(TypedText(sent));
     if (!m_throttle.BeginCheck(request.address))
         return MakeForbiddenReply();
     const auto matches = [&](const wxString& stored) {
-        return m_config.checkPassword ? m_config.checkPassword(stored, typed) : stored == typed;
+        return std::any_of(typed.begin(), typed.end(), [&](const wxString& password) {
+            return m_config.checkPassword ? m_config.checkPassword(stored, password) : stored == password;
+        });
     };
     const bool presenter = m_config.presenterOn && !m_config.presenterPassword.empty() && matches(m_config.presenterPassword);
     const bool viewerMatch = matches(m_config.viewerPassword);
@@ -332,7 +393,7 @@ std::string CRemoteRequestHandler::HandleLogin(const RemoteRequest& request)
     }
     if (role == RemoteRole::None || !IsHeaderSafe(target))
         return MakeForbiddenReply();
-    std::string location = target;
+    std::string location = LocationOf(target);
     if (target.empty() && presenter)
         location = "/script";
     else if (viewerMatch && !presenter && target == "/script.xml")
@@ -380,7 +441,7 @@ std::optional<std::string> CRemoteRequestHandler::ServeRemoteGet(const RemoteReq
         // a plain GET, which never has a body: such a request fires nothing.
         if (!presenter || (request.method == "GET" && request.body.empty()))
             return std::nullopt;
-        const std::string field = GetUrlParamA(request.body, "nm");
+        const std::string field = GetFormField(request.body, "nm");
         const CuePage target = ParseCuePage(field);
         if (m_hooks.postFire) {
             if (target.cue < 0) {

@@ -30,6 +30,16 @@ class CReaderWriterLock;
 // name does not occur. No percent-decoding.
 std::string GetUrlParamA(std::string_view text, std::string_view name);
 
+// A form field's or query parameter's value as browsers encode it
+// (application/x-www-form-urlencoded): "+" stands for a blank and "%XX" for the byte XX;
+// a "%" not followed by two hexadecimal digits stays as it is. The bytes are the
+// browser's (UTF-8 from our pages).
+std::string DecodeFormValue(std::string_view value);
+// GetUrlParamA's value, decoded.
+std::string GetFormField(std::string_view text, std::string_view name);
+// Text a client typed, from its bytes: UTF-8 when they are, else one character a byte.
+wxString TypedText(std::string_view bytes);
+
 // The leading number of a text as atoi reads it (white space, sign, digits; 0 when
 // none), held to the 32-bit range.
 int32_t LeadingNumber(std::string_view text);

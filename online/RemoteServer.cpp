@@ -108,7 +108,7 @@ bool CRemoteServer::Start(const RemoteServerOptions& options, RemoteServerConfig
         m_context = nullptr;
         reason = "the server's loopback port is not known";
     }
-    if (!m_context || !m_gate.Run(port.port, options.ssl, &reason)) {
+    if (!m_context || !m_gate.Run(port.port, options.ssl, options.workers, &reason)) {
         Stop();
         if (reason.empty())
             reason = wxString::Format("port %d could not be opened", options.port);

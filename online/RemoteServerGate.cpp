@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 #include <cerrno>
 #include <cstring>
@@ -41,6 +43,152 @@ wxString Reason(const char* what)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- the request watch
+
+bool CRequestWatch::Broken(Clock::time_point now) const
+{
+    const auto elapsed = now - m_start;
+    if (elapsed > kRequestTime || (m_framed && m_stage == Stage::Head && elapsed > kHeadTime))
+        return true;
+    if (m_framed && now - m_lastByte > kLongestPause)
+        return true;
+    if (elapsed <= kRateGrace)
+        return false;
+    const double late = std::chrono::duration<double>(elapsed - kRateGrace).count();
+    return static_cast<double>(m_bytes) < late * kLeastRate;
+}
+
+void CRequestWatch::EndHead()
+{
+    // Only what decides where the request ends is read; the library reads the rest.
+    bool unframed = false;
+    bool sawLength = false;
+    uint64_t length = 0;
+    size_t at = m_head.find('\n');
+    while (at != std::string::npos && at + 1 < m_head.size()) {
+        const size_t end = m_head.find('\n', at + 1);
+        std::string_view line(m_head.data() + at + 1, (end == std::string::npos ? m_head.size() : end) - at - 1);
+        at = end;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        const size_t colon = line.find(':');
+        if (colon == std::string_view::npos)
+            continue;
+        std::string name(line.substr(0, colon));
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+            value.remove_prefix(1);
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
+            value.remove_suffix(1);
+        if (name == "transfer-encoding" || name == "expect") {
+            unframed = true;
+        } else if (name == "content-length") {
+            // A second length, or one that is not plain digits, is the library's to refuse.
+            if (sawLength || value.empty() || value.size() > 18 ||
+                !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                unframed = true;
+            else
+                length = std::stoull(std::string(value));
+            sawLength = true;
+        }
+    }
+    if (unframed || length > CRemoteRequestHandler::kMaxBody) {
+        // The library answers such a request at once, or reads it its own way: the rest of
+        // the connection is watched as runs of bytes, this request the first of them.
+        m_framed = false;
+        m_stage = Stage::Between;
+        m_head.clear();
+        return;
+    }
+    m_head.clear();
+    m_bodyLeft = length;
+    m_stage = Stage::Body;
+}
+
+bool CRequestWatch::ClientBytes(const char* data, size_t size, Clock::time_point now)
+{
+    // A pause that ended with these bytes counts against the request under way.
+    if (m_running && m_framed && now - m_lastByte > kLongestPause)
+        return false;
+    m_lastByte = now;
+    size_t i = 0;
+    while (i < size) {
+        if (!m_framed) {
+            if (!m_running) {
+                m_running = true;
+                m_start = now;
+                m_bytes = 0;
+            }
+            m_bytes += size - i;
+            break;
+        }
+        if (m_stage == Stage::Between) {
+            m_stage = Stage::Head;
+            m_running = true;
+            m_start = now;
+            m_bytes = 0;
+            m_methodLength = 0;
+        }
+        if (m_stage == Stage::Head) {
+            while (i < size && m_stage == Stage::Head && m_framed) {
+                const char c = data[i++];
+                m_head.push_back(c);
+                ++m_bytes;
+                if (m_methodLength >= 0) {
+                    // A request begins with its method, capitals and a blank (blank lines
+                    // before it aside); anything else is for the library to refuse now.
+                    if (c == ' ' && m_methodLength > 0) {
+                        m_methodLength = -1;
+                    } else if (c >= 'A' && c <= 'Z' && m_methodLength < 16) {
+                        ++m_methodLength;
+                    } else if (!((c == '\r' || c == '\n') && m_methodLength == 0)) {
+                        m_framed = false;
+                        m_head.clear();
+                        continue;
+                    }
+                }
+                if (m_head.ends_with("\r\n\r\n") || m_head.ends_with("\n\n")) {
+                    // Blank lines before a request line are passed over, as the library does.
+                    if (m_head.find_first_not_of("\r\n") == std::string::npos)
+                        continue;
+                    EndHead();
+                } else if (m_head.size() > kMaxHead) {
+                    m_framed = false;
+                    m_head.clear();
+                }
+            }
+        } else {
+            const uint64_t take = std::min<uint64_t>(m_bodyLeft, size - i);
+            m_bodyLeft -= take;
+            m_bytes += take;
+            i += static_cast<size_t>(take);
+        }
+        if (m_framed && m_stage == Stage::Body && m_bodyLeft == 0) {
+            // The request is whole: it had to be within its bounds when its last byte came.
+            if (Broken(now))
+                return false;
+            m_stage = Stage::Between;
+            m_running = false;
+            ++m_requestsWhole;
+        }
+    }
+    return !(m_running && Broken(now));
+}
+
+void CRequestWatch::LibrarySpoke()
+{
+    if (!m_framed)
+        m_running = false;
+}
+
+bool CRequestWatch::Expired(Clock::time_point now) const
+{
+    return m_framed && m_running && Broken(now);
+}
+
+// ---------------------------------------------------------------- the gate
 
 void LowerServerThreadPriority()
 {
@@ -74,12 +222,13 @@ bool CRemoteServerGate::Open(const wxString& address, int port, wxString* error)
     return true;
 }
 
-bool CRemoteServerGate::Run(int loopbackPort, bool tls, wxString* error)
+bool CRemoteServerGate::Run(int loopbackPort, bool tls, int workers, wxString* error)
 {
     if (m_listen < 0 || m_thread.joinable())
         return false;
     m_loopbackPort = loopbackPort;
     m_tls = tls;
+    m_workers = std::max(1, workers);
     m_epoll = epoll_create1(EPOLL_CLOEXEC);
     m_wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     epoll_event listenEvent{EPOLLIN, {.u64 = kListenTag}};
@@ -112,6 +261,9 @@ void CRemoteServerGate::Stop()
         *fd = -1;
     }
     m_acceptPaused = false;
+    m_waiting.clear();
+    m_joined = 0;
+    m_joinedBy.clear();
 }
 
 std::string CRemoteServerGate::ClientAddress(int loopbackPort) const
@@ -146,6 +298,8 @@ void CRemoteServerGate::Loop()
             Sweep(now);
             nextSweep = now + kSweepEvery;
         }
+        if (!m_waiting.empty() && m_joined < m_workers)
+            JoinWaiting();
     }
 }
 
@@ -174,6 +328,7 @@ void CRemoteServerGate::AcceptAll()
         link->client = client;
         link->address = text;
         link->deadline = Clock::now() + kFirstByteWait;
+        link->watch = CRequestWatch(!m_tls);
         NoDelay(client);
         Link& added = *link;
         m_links.emplace(added.id, std::move(link));
@@ -227,7 +382,58 @@ bool CRemoteServerGate::Join(Link& link)
         m_ports[link.loopbackPort] = link.address;
     }
     link.deadline = Clock::now() + kStalledLimit;
+    link.joined = true;
+    ++m_joined;
+    ++m_joinedBy[link.address];
     return true;
+}
+
+bool CRemoteServerGate::MayTakeWorker(int joinedInAll, int heldByHost, int workers)
+{
+    if (joinedInAll >= workers)
+        return false;
+    // The last quarter of the workers goes only to hosts that hold none.
+    return heldByHost == 0 || joinedInAll < workers - workers / 4;
+}
+
+bool CRemoteServerGate::MayJoin(const std::string& address) const
+{
+    const auto it = m_joinedBy.find(address);
+    return MayTakeWorker(m_joined, it == m_joinedBy.end() ? 0 : it->second, m_workers);
+}
+
+bool CRemoteServerGate::JoinOrWait(Link& link)
+{
+    if (link.waiting)
+        return true;
+    if (m_waiting.empty() && MayJoin(link.address))
+        return Join(link);
+    link.waiting = true;
+    link.deadline = Clock::now() + kStalledLimit;
+    m_waiting.push_back(link.id);
+    return true;
+}
+
+void CRemoteServerGate::JoinWaiting()
+{
+    for (auto it = m_waiting.begin(); it != m_waiting.end() && m_joined < m_workers;) {
+        const auto found = m_links.find(*it);
+        if (found == m_links.end()) {
+            it = m_waiting.erase(it);
+            continue;
+        }
+        Link& link = *found->second;
+        if (!MayJoin(link.address)) {
+            ++it;   // a host that holds none may still go
+            continue;
+        }
+        it = m_waiting.erase(it);
+        link.waiting = false;
+        if (Join(link))
+            Watch(link);
+        else
+            Close(link);   // not in the queue any more
+    }
 }
 
 void CRemoteServerGate::Service(Link& link, bool serverSide, uint32_t events)
@@ -237,15 +443,23 @@ void CRemoteServerGate::Service(Link& link, bool serverSide, uint32_t events)
         return;
     }
     if (link.server < 0) {
-        // The first byte has come, or the client closed without one.
-        char first;
-        const ssize_t n = recv(link.client, &first, 1, MSG_PEEK);
-        if (n < 0 && WouldBlock())
-            return;
-        if (n <= 0 || !Join(link)) {
+        // Not joined yet: the request is gathered here until it is whole (on TLS, until
+        // its first byte), then it waits for a worker if none may go to its host now.
+        if (!Pump(link, true, false)) {
             Close(link);
             return;
         }
+        const bool whole = link.watch.FirstRequestWhole() && !link.up.Empty();
+        if (link.clientDone && !whole) {
+            Close(link);   // gone before its request was whole, or without a byte
+            return;
+        }
+        if ((whole || link.up.Full()) && !JoinOrWait(link)) {
+            Close(link);
+            return;
+        }
+        Watch(link);
+        return;
     }
     if (serverSide && link.connecting) {
         int failure = 0;
@@ -269,20 +483,22 @@ void CRemoteServerGate::Service(Link& link, bool serverSide, uint32_t events)
 bool CRemoteServerGate::Pump(Link& link, bool readClient, bool readServer)
 {
     bool moved = false;
-    // Reads into a pipe; false on an error that ends the link.
-    const auto fill = [&moved](int from, Pipe& pipe, bool& done) {
+    // Reads into a pipe: the count read, 0 when nothing came (or the end), -1 on an error
+    // that ends the link.
+    const auto fill = [&moved](int from, Pipe& pipe, bool& done) -> ssize_t {
         if (done || pipe.Full())
-            return true;
+            return 0;
         const ssize_t n = recv(from, pipe.bytes.data() + pipe.end, pipe.bytes.size() - pipe.end, 0);
         if (n > 0) {
             pipe.end += static_cast<size_t>(n);
             moved = true;
-        } else if (n == 0) {
-            done = true;
-        } else if (!WouldBlock()) {
-            return false;
+            return n;
         }
-        return true;
+        if (n == 0)
+            done = true;
+        else if (!WouldBlock())
+            return -1;
+        return 0;
     };
     const auto drain = [&moved](int to, Pipe& pipe) {
         if (pipe.Empty())
@@ -300,8 +516,13 @@ bool CRemoteServerGate::Pump(Link& link, bool readClient, bool readServer)
     };
     // Only a side that has something to read is read: a read that would block costs a
     // call on every request passed on.
-    if (readClient && !fill(link.client, link.up, link.clientDone))
-        return false;
+    if (readClient) {
+        const size_t at = link.up.end;
+        const ssize_t n = fill(link.client, link.up, link.clientDone);
+        // A request that is too slow, or has taken too long, ends its connection.
+        if (n < 0 || (n > 0 && !link.watch.ClientBytes(link.up.bytes.data() + at, static_cast<size_t>(n), Clock::now())))
+            return false;
+    }
     const bool serverReady = link.server >= 0 && !link.connecting;
     if (serverReady) {
         if (!drain(link.server, link.up))
@@ -310,8 +531,13 @@ bool CRemoteServerGate::Pump(Link& link, bool readClient, bool readServer)
             shutdown(link.server, SHUT_WR);
             link.serverShut = true;
         }
-        if (readServer && !fill(link.server, link.down, link.serverDone))
-            return false;
+        if (readServer) {
+            const ssize_t n = fill(link.server, link.down, link.serverDone);
+            if (n < 0)
+                return false;
+            if (n > 0)
+                link.watch.LibrarySpoke();
+        }
     }
     if (!drain(link.client, link.down))
         return false;
@@ -339,9 +565,8 @@ void CRemoteServerGate::Watch(Link& link)
         }
         current = wanted;
     };
-    uint32_t client = kIn;
-    if (link.server >= 0)
-        client = (link.clientDone || link.up.Full() ? 0 : kIn) | (link.down.Empty() ? 0 : kOut);
+    // Before the join too the client is read as long as there is room in the pipe.
+    const uint32_t client = (link.clientDone || link.up.Full() ? 0 : kIn) | (link.down.Empty() ? 0 : kOut);
     set(link.client, false, client, link.clientEvents, link.clientWatched);
     if (link.server >= 0) {
         uint32_t server = kOut;
@@ -362,6 +587,11 @@ void CRemoteServerGate::Close(Link& link)
         std::lock_guard lock(m_portsMutex);
         m_ports.erase(link.loopbackPort);
     }
+    if (link.joined) {
+        --m_joined;
+        if (const auto it = m_joinedBy.find(link.address); it != m_joinedBy.end() && --it->second <= 0)
+            m_joinedBy.erase(it);
+    }
     m_counter.Leave(link.address);
     m_links.erase(link.id);   // link is gone from here on
 }
@@ -370,7 +600,7 @@ void CRemoteServerGate::Sweep(Clock::time_point now)
 {
     std::vector<Link*> expired;
     for (auto& [id, link] : m_links)
-        if (now >= link->deadline)
+        if (now >= link->deadline || link->watch.Expired(now))
             expired.push_back(link.get());
     for (Link* link : expired)
         Close(*link);

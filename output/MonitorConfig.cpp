@@ -391,6 +391,8 @@ bool CMonitorConfig::SetDisplayMode(int mode)
     m_options.MainEnable = mode > 1 ? 1 : 0;
     m_options.StageEnable = mode > 2 ? 1 : 0;
     Apply();
+    if (m_hooks.writeOptions)
+        m_hooks.writeOptions(m_options);
     return true;
 }
 
@@ -406,6 +408,8 @@ bool CMonitorConfig::SwapRoles(int roleA, int roleB)
     if (a >= 0 && b >= 0 && a != b) {
         std::swap(m_options.MonitorRole[size_t(a)], m_options.MonitorRole[size_t(b)]);
         Apply();
+        if (m_hooks.writeOptions)
+            m_hooks.writeOptions(m_options);
     }
     return true;
 }

@@ -131,6 +131,9 @@ struct CMonitorConfigHooks {
     std::function<void(CDisplayOptions&)> reloadOptions;
     // The configuration changed options (roles, enable flags, stored sizes).
     std::function<void(const CDisplayOptions&)> optionsChanged;
+    // A mode or roles chosen by the operator are kept in the profile at once: a refresh
+    // (after a change of the system's displays) reads the profile again.
+    std::function<void(const CDisplayOptions&)> writeOptions;
     // The main output's size and resolution after every Apply; without a hook they go
     // straight to the media records (SetMainOutputMetrics).
     std::function<void(int width, int height, int dpiX, int dpiY)> mainOutputMetrics;

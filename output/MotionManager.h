@@ -142,6 +142,9 @@ public:
     void Close(IMediaLayerOwner* window);
 
     CMediaHandle* GetHandle() { return m_pHandle; }
+    // The handle the layer's medium plays in: the followed layer's (slot 1 there), else
+    // its own.
+    CMediaHandle* GetPlayingHandle() { return m_pFollow ? m_pFollow->GetHandle() : m_pHandle; }
 
     // Fields, set by the windows that open media into the layer.
     IPlayBox* m_pPlayBox = nullptr;

@@ -236,6 +236,16 @@ void RemoveUnheldTemporaryFiles(const wxString& folder, std::string_view marker,
     RemoveLeftovers(path.empty() ? "." : path, std::string(), marker, companions);
 }
 
+void RemoveLeftoverTemporaryFilesOf(const wxString& path)
+{
+    std::string target;
+    if (!ResolveLinks(path.utf8_string(), target))
+        target = path.utf8_string();
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    RemoveLeftovers(folder, TempPrefixForName(NameOf(target)));
+}
+
 std::string AtomicTempNamePrefix(const wxString& path)
 {
     std::string target;

@@ -54,6 +54,10 @@ bool CanReplaceFile(const wxString& path, wxString* error = nullptr);
 // any more (left by saves that were killed).
 void RemoveLeftoverTemporaryFiles(const wxString& folder);
 
+// Removes the temporary files of the one target path that no save holds any more, so a
+// save killed midway leaves nothing for good beside a file that is not saved again.
+void RemoveLeftoverTemporaryFilesOf(const wxString& path);
+
 // The same for the temporary files of other writers that follow that rule (locked while
 // written, "." + target name + marker + six random characters, as mkstemp makes them):
 // those no writer holds go, with the files named after them plus one of the companion

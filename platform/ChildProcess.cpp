@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -22,9 +24,10 @@ namespace {
 struct SpawnedChild {
     pid_t pid = 0;
     int outputFd = -1;   // read end of its standard output, when asked for
+    int inputFd = -1;    // write end of its standard input, when asked for
 };
 
-bool Spawn(const std::vector<std::string>& args, bool captureOutput, SpawnedChild& child)
+bool Spawn(const std::vector<std::string>& args, bool captureOutput, SpawnedChild& child, bool feedInput = false)
 {
     if (args.empty() || args.front().empty())
         return false;
@@ -33,15 +36,26 @@ bool Spawn(const std::vector<std::string>& args, bool captureOutput, SpawnedChil
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     int pipeFds[2] = {-1, -1};
+    int inputFds[2] = {-1, -1};
     if (captureOutput && ::pipe2(pipeFds, O_CLOEXEC) != 0)
         return false;
+    if (feedInput && ::pipe2(inputFds, O_CLOEXEC) != 0) {
+        if (captureOutput) {
+            ::close(pipeFds[0]);
+            ::close(pipeFds[1]);
+        }
+        return false;
+    }
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attributes, 0);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (feedInput)
+        posix_spawn_file_actions_adddup2(&actions, inputFds[0], STDIN_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     if (captureOutput)
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     else
@@ -56,6 +70,13 @@ bool Spawn(const std::vector<std::string>& args, bool captureOutput, SpawnedChil
             ::close(pipeFds[0]);
         else
             child.outputFd = pipeFds[0];
+    }
+    if (feedInput) {
+        ::close(inputFds[0]);
+        if (started != 0)
+            ::close(inputFds[1]);
+        else
+            child.inputFd = inputFds[1];
     }
     return started == 0;
 }
@@ -145,6 +166,122 @@ bool RunChildProcessForOutput(const std::vector<std::string>& args, int timeoutM
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// ---------------------------------------------------------------- CPipedChild
+
+CPipedChild::~CPipedChild()
+{
+    Stop(0);
+    CloseOutput();
+}
+
+bool CPipedChild::Start(const std::vector<std::string>& args)
+{
+    Stop(0);
+    SpawnedChild child;
+    if (!Spawn(args, true, child, true))
+        return false;
+    m_pid = child.pid;
+    m_input = child.inputFd;
+    m_output = child.outputFd;
+    return true;
+}
+
+bool CPipedChild::Write(const std::string& text)
+{
+    if (m_input < 0)
+        return false;
+    // A child that ended must not end the program: SIGPIPE is held back for this
+    // thread while it writes, and one it raised is taken before it is let through.
+    sigset_t pipeSignal, previous;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+    size_t done = 0;
+    bool ok = true;
+    while (done < text.size()) {
+        const ssize_t wrote = ::write(m_input, text.data() + done, text.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0) {
+            ok = false;
+            if (errno == EPIPE) {
+                const timespec now{0, 0};
+                sigtimedwait(&pipeSignal, nullptr, &now);
+            }
+            break;
+        }
+        done += size_t(wrote);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return ok;
+}
+
+bool CPipedChild::ReadLine(std::string& line)
+{
+    line.clear();
+    for (;;) {
+        const size_t end = m_buffer.find('\n');
+        if (end != std::string::npos) {
+            line = m_buffer.substr(0, end);
+            m_buffer.erase(0, end + 1);
+            return true;
+        }
+        if (m_output < 0)
+            return false;
+        char chunk[4096];
+        const ssize_t got = ::read(m_output, chunk, sizeof(chunk));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        m_buffer.append(chunk, size_t(got));
+    }
+}
+
+void CPipedChild::CloseInput()
+{
+    if (m_input >= 0)
+        ::close(m_input);
+    m_input = -1;
+}
+
+bool CPipedChild::HasExited()
+{
+    if (m_pid <= 0)
+        return true;
+    int status = 0;
+    const pid_t done = ::waitpid(m_pid, &status, WNOHANG);
+    if (done == m_pid || done < 0) {
+        // Whatever it started in its group goes with it.
+        ::kill(-m_pid, SIGKILL);
+        m_pid = 0;
+        return true;
+    }
+    return false;
+}
+
+void CPipedChild::Stop(int graceMs)
+{
+    CloseInput();
+    if (m_pid > 0) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMs);
+        while (!HasExited() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (m_pid > 0) {
+            StopGroup(m_pid);
+            m_pid = 0;
+        }
+    }
+}
+
+void CPipedChild::CloseOutput()
+{
+    if (m_output >= 0)
+        ::close(m_output);
+    m_output = -1;
+    m_buffer.clear();
 }
 
 std::string FindProgramOnSearchPath(const std::string& name)

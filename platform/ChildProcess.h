@@ -3,6 +3,7 @@
 // they started, with no input and their output discarded.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -25,6 +26,42 @@ ChildRunResult RunChildProcess(const std::vector<std::string>& args, int timeout
 // maxBytes). False unless it exits with status 0 within timeoutMs.
 bool RunChildProcessForOutput(const std::vector<std::string>& args, int timeoutMs, std::string& output,
                               size_t maxBytes = 65536);
+
+// A child that runs beside the program and talks to it through its standard input and
+// output (its errors are discarded), in a process group of its own: stopping it ends
+// everything it started.
+class CPipedChild {
+public:
+    CPipedChild() = default;
+    ~CPipedChild();
+    CPipedChild(const CPipedChild&) = delete;
+    CPipedChild& operator=(const CPipedChild&) = delete;
+
+    bool Start(const std::vector<std::string>& args);
+    bool IsStarted() const { return m_pid > 0; }
+    int GetPid() const { return m_pid; }
+    // Writes all of the text to its input; false when it no longer reads.
+    bool Write(const std::string& text);
+    // Blocks for the next line of its output (without the line end); false at its end.
+    // One reader at a time.
+    bool ReadLine(std::string& line);
+    // Its input ends (it reads end of file).
+    void CloseInput();
+    // True once it ended (reaped; its group is then stopped too).
+    bool HasExited();
+    // Closes its input, waits up to graceMs for it to end, then stops its group (a reader
+    // blocked in ReadLine then reads the end).
+    void Stop(int graceMs);
+    // Closes the read end; only the reader may, once ReadLine returned false.
+    void CloseOutput();
+    int GetOutputFd() const { return m_output; }
+
+private:
+    std::atomic<int> m_pid{0};
+    std::atomic<int> m_input{-1};
+    std::atomic<int> m_output{-1};
+    std::string m_buffer;
+};
 
 // The absolute path of a program found on the PATH of this process; empty when none.
 std::string FindProgramOnSearchPath(const std::string& name);

@@ -122,6 +122,40 @@ std::string FindOfficeProgram()
     return program;
 }
 
+bool HasOfficeWindowSystem(const std::string& program)
+{
+    std::error_code error;
+    const fs::path real = fs::canonical(program, error);
+    if (error)
+        return false;
+    // The office's window system plugins (the X11 one, the GTK ones); the installation
+    // without them only converts.
+    for (const auto& entry : fs::directory_iterator(real.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("libvclplug_", 0) == 0 && name != "libvclplug_svplo.so")
+            return true;
+    }
+    return false;
+}
+
+bool PrepareOfficeProfileFolder(const std::string& program, const fs::path& folder,
+                                const std::function<bool()>& keepGoing)
+{
+    std::error_code error;
+    if (program.empty() || folder.empty())
+        return false;
+    if (!fs::exists(folder / "user" / "registrymodifications.xcu", error)) {
+        std::vector<std::string> args{program,         "-env:UserInstallation=" + FileAddressOf(folder),
+                                      "--headless",    "--invisible",
+                                      "--nologo",      "--norestore",
+                                      "--nodefault",   "--nolockcheck"};
+        args.emplace_back("--terminate_after_init");
+        RunChildProcess(args, 120000, keepGoing);
+    }
+    const std::string version = OfficeSetupVersion(program);
+    return !version.empty() && MarkOfficeProfileVersion(folder / "user", version);
+}
+
 bool ReadOfficeVersion(const std::string& program, wxString& productName, wxString& version, int& major)
 {
     std::string output;

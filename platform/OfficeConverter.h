@@ -15,6 +15,16 @@
 // empty otherwise. Looked up again on every call.
 std::string FindOfficeProgram();
 
+// Whether the installation can open windows (a window system plugin beside the program):
+// the "nogui" packages only convert.
+bool HasOfficeWindowSystem(const std::string& program);
+
+// Makes an office profile in `folder` (a headless start that ends after its set-up) when
+// it has none, and records the running version in it (see MarkOfficeProfileVersion), so
+// a later start there skips the first-start work. keepGoing false stops the set-up.
+bool PrepareOfficeProfileFolder(const std::string& program, const std::filesystem::path& folder,
+                                const std::function<bool()>& keepGoing = {});
+
 // The first line of "soffice --version" ("LibreOffice 7.4.7.2 40(Build:2)"): the product
 // name (the words before the version) and the version's major number. False when the
 // program does not answer.

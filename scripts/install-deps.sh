@@ -9,8 +9,19 @@ for p in "${wanted[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 echo "Installing ${#missing[@]} missing packages: ${missing[*]}"
+# LibreOffice's "-nogui" packages conflict with the windowed ones listed: apt takes them
+# out in the same run ("name-" removes), which it does not do by itself.
+swap=()
+if printf '%s\n' "${missing[@]}" | grep -q '^libreoffice-'; then
+  while read -r name state; do
+    [ "$state" = installed ] && swap+=("$name-")
+  done < <(dpkg-query -W -f='${Package} ${db:Status-Status}\n' 'libreoffice-*-nogui' 2>/dev/null || true)
+  if [ ${#swap[@]} -gt 0 ]; then
+    echo "Replacing ${swap[*]%-} by the windowed LibreOffice"
+  fi
+fi
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" "${swap[@]}" >/dev/null

@@ -12,6 +12,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -28,6 +31,27 @@ uint32_t Result(uint32_t code)
 }
 
 constexpr size_t kReadBufferSize = 16384;
+// No pack's directory comes near this; a larger one is not read.
+constexpr uint64_t kMaxCentralDirectory = 64ull << 20;
+
+uint32_t Le16(const unsigned char* p) { return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8; }
+uint32_t Le32(const unsigned char* p) { return Le16(p) | Le16(p + 2) << 16; }
+uint64_t Le64(const unsigned char* p) { return Le32(p) | static_cast<uint64_t>(Le32(p + 4)) << 32; }
+
+// Reads size bytes at offset of the file; false when they are not all there.
+bool ReadAt(int fd, uint64_t offset, void* to, size_t size)
+{
+    auto* bytes = static_cast<unsigned char*>(to);
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, bytes, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        offset += static_cast<uint64_t>(n);
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
 // Seconds from 1601 to 1970.
 constexpr uint64_t kSecondsTo1970 = 11644473600ULL;
 
@@ -50,6 +74,7 @@ public:
         m_folder = ::getcwd(cwd, sizeof cwd) ? wxString::FromUTF8(cwd) : wxString(".");
         if (!m_folder.EndsWith("/")) m_folder += "/";
         if (!ZipLibrary()) return ZR_OPEN;
+        m_path = path;
         int error = 0;
         m_archive = Zip().open(path.utf8_string().c_str(), ZIP_RDONLY, &error);
         return m_archive ? ZR_OK : ZR_OPEN;
@@ -200,8 +225,20 @@ public:
         return true;
     }
 
+    // Where the entries' bytes lie, checked once for the archive: ZR_OK, or ZR_TOOLARGE
+    // when an entry's data lies outside the file or shares bytes with another's.
+    uint32_t Layout()
+    {
+        if (!m_layoutChecked) {
+            m_layout = CheckZipEntryLayout(m_path, &m_fileSize);
+            m_layoutChecked = true;
+        }
+        return m_layout;
+    }
+
     uint32_t CheckSizes()
     {
+        if (const uint32_t code = Layout()) return code;
         uint64_t packedTotal = 0, unpackedTotal = 0;
         for (int i = 0; i < Count(); ++i) {
             uint64_t packed = 0, unpacked = 0;
@@ -220,9 +257,13 @@ public:
         if (!InRange(index)) return ZR_ARGS;
         ZipEntry entry;
         if (const uint32_t code = GetItem(index, entry)) return code;
+        if (const uint32_t code = Layout()) return code;
         uint64_t packed = 0, declared = 0;
         if (!DeclaredSizes(index, packed, declared)) return ZR_CORRUPT;
         if (!IsPlausibleZipSize(packed, declared)) return ZR_TOOLARGE;
+        // All an archive writes, an entry taken twice included, stays within what its
+        // bytes can hold.
+        if (declared > ZipWriteBudget(m_fileSize) - std::min(m_written, ZipWriteBudget(m_fileSize))) return ZR_TOOLARGE;
         std::vector<std::string> parts;
         if (!SplitRelativeTargetPath(relative, parts)) return ZR_OPEN;
         if (entry.attributes & ZIP_ATTR_FOLDER) {
@@ -262,6 +303,7 @@ public:
                 break;
             }
             total += static_cast<uint64_t>(n);
+            m_written += static_cast<uint64_t>(n);
         }
         CloseEntry();
         if (code != ZR_OK) return code;
@@ -315,6 +357,11 @@ public:
 private:
     std::string m_password;
     wxString m_folder;
+    wxString m_path;
+    bool m_layoutChecked = false;
+    uint32_t m_layout = ZR_OK;
+    uint64_t m_fileSize = 0;
+    uint64_t m_written = 0;   // by every extraction to a file so far
     zip_file_t* m_file = nullptr;
     int m_openIndex = -1;
     uint64_t m_readSoFar = 0;
@@ -389,6 +436,108 @@ uint32_t ZipFindItemByCodePageName(ZipHandle* handle, const wxString& name, bool
 {
     if (const uint32_t code = CheckHandle(handle)) return Result(code);
     return FoundItem(handle, handle->reader->LocateLegacy(WantedName(name), ignoreCase), index, entry);
+}
+
+uint32_t CheckZipEntryLayout(const wxString& path, uint64_t* fileSize)
+{
+    const int fd = ::open(path.utf8_string().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return ZR_OPEN;
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return ZR_OPEN;
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    if (fileSize) *fileSize = size;
+
+    // The end record: the last one within the room a comment may take.
+    const uint64_t tailSize = std::min<uint64_t>(size, 22 + 65535);
+    std::vector<unsigned char> tail(static_cast<size_t>(tailSize));
+    if (tailSize < 22 || !ReadAt(fd, size - tailSize, tail.data(), tail.size())) return ZR_CORRUPT;
+    size_t end = tail.size() - 22 + 1;
+    do {
+        --end;
+    } while (end > 0 && Le32(&tail[end]) != 0x06054b50);
+    if (Le32(&tail[end]) != 0x06054b50) return ZR_CORRUPT;
+    const uint64_t endAt = size - tailSize + end;
+    uint64_t count = Le16(&tail[end + 10]);
+    uint64_t directorySize = Le32(&tail[end + 12]);
+    uint64_t directoryAt = Le32(&tail[end + 16]);
+    if (count == 0xFFFF || directorySize == 0xFFFFFFFF || directoryAt == 0xFFFFFFFF) {
+        // The large archive's end record, named by the locator before the end record.
+        unsigned char locator[20], record[56];
+        if (endAt < 20 || !ReadAt(fd, endAt - 20, locator, sizeof locator) || Le32(locator) != 0x07064b50)
+            return ZR_CORRUPT;
+        const uint64_t recordAt = Le64(locator + 8);
+        if (recordAt > size || !ReadAt(fd, recordAt, record, sizeof record) || Le32(record) != 0x06064b50)
+            return ZR_CORRUPT;
+        count = Le64(record + 32);
+        directorySize = Le64(record + 40);
+        directoryAt = Le64(record + 48);
+    }
+    if (directoryAt > size || directorySize > size - directoryAt || directorySize > kMaxCentralDirectory ||
+        count > directorySize / 46)
+        return ZR_CORRUPT;
+    std::vector<unsigned char> directory(static_cast<size_t>(directorySize));
+    if (!ReadAt(fd, directoryAt, directory.data(), directory.size())) return ZR_CORRUPT;
+
+    // Each entry's bytes, from its local header to the end of its packed data; the
+    // directory takes its own place.
+    std::vector<std::pair<uint64_t, uint64_t>> spans;
+    spans.reserve(static_cast<size_t>(count) + 1);
+    spans.emplace_back(directoryAt, directoryAt + directorySize);
+    size_t at = 0;
+    for (uint64_t i = 0; i < count; ++i) {
+        if (directory.size() - at < 46 || Le32(&directory[at]) != 0x02014b50) return ZR_CORRUPT;
+        const unsigned char* record = &directory[at];
+        uint64_t packed = Le32(record + 20);
+        const uint64_t unpacked = Le32(record + 24);
+        uint64_t local = Le32(record + 42);
+        const size_t nameLength = Le16(record + 28), extraLength = Le16(record + 30), commentLength = Le16(record + 32);
+        if (directory.size() - at - 46 < nameLength + extraLength + commentLength) return ZR_CORRUPT;
+        // Sizes and offsets too large for the record stand in its large-archive field,
+        // in this order, each only when its place in the record is full.
+        const unsigned char* extra = record + 46 + nameLength;
+        for (size_t e = 0; e + 4 <= extraLength;) {
+            const uint32_t id = Le16(extra + e), length = Le16(extra + e + 2);
+            if (e + 4 + length > extraLength) break;
+            if (id == 0x0001) {
+                const unsigned char* field = extra + e + 4;
+                size_t used = 0;
+                const auto take = [&](uint64_t& value, bool full) {
+                    if (!full) return true;
+                    if (used + 8 > length) return false;
+                    value = Le64(field + used);
+                    used += 8;
+                    return true;
+                };
+                uint64_t ignored = unpacked;
+                if (!take(ignored, unpacked == 0xFFFFFFFF) || !take(packed, packed == 0xFFFFFFFF) ||
+                    !take(local, local == 0xFFFFFFFF))
+                    return ZR_CORRUPT;
+            }
+            e += 4 + length;
+        }
+        at += 46 + nameLength + extraLength + commentLength;
+        unsigned char header[30];
+        if (local > size || size - local < sizeof header) return ZR_TOOLARGE;
+        if (!ReadAt(fd, local, header, sizeof header) || Le32(header) != 0x04034b50) return ZR_CORRUPT;
+        const uint64_t dataAt = local + 30 + Le16(header + 26) + Le16(header + 28);
+        if (dataAt > size || packed > size - dataAt) return ZR_TOOLARGE;
+        spans.emplace_back(local, dataAt + packed);
+    }
+    // No byte of the file belongs to two entries: bytes read twice would be written twice.
+    std::sort(spans.begin(), spans.end());
+    for (size_t i = 1; i < spans.size(); ++i)
+        if (spans[i].first < spans[i - 1].second) return ZR_TOOLARGE;
+    return ZR_OK;
+}
+
+uint64_t ZipWriteBudget(uint64_t fileSize)
+{
+    if (fileSize > kMaxZipUnpackedTotal / kMaxZipUnpackRatio) return kMaxZipUnpackedTotal;
+    return std::min(kMaxZipUnpackedTotal, std::max(kZipRatioFloor, fileSize * kMaxZipUnpackRatio));
 }
 
 bool IsPlausibleZipSize(uint64_t packed, uint64_t unpacked)

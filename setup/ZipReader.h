@@ -66,9 +66,19 @@ inline constexpr uint64_t kMaxZipUnpackedTotal = 64ull << 30;
 // the whole archive).
 bool IsPlausibleZipSize(uint64_t packed, uint64_t unpacked);
 // ZR_OK when the archive's entries, each and together, declare sizes within those
-// limits; ZR_TOOLARGE when they do not. Extraction checks each entry again, and never
-// writes more than the entry declares (ZR_TOOLARGE when its data goes on).
+// limits and their bytes lie apart inside the file (CheckZipEntryLayout); ZR_TOOLARGE
+// when they do not. Extraction checks each entry again, never writes more than the entry
+// declares (ZR_TOOLARGE when its data goes on), and never writes more in all from one
+// opened archive than ZipWriteBudget of its file's size.
 uint32_t ZipCheckSizes(ZipHandle* handle);
+// Reads where each entry's bytes lie in the archive file (from its directory record and
+// local header): ZR_TOOLARGE when an entry's data lies outside the file or shares bytes
+// with another entry or the directory (many records pointing at one entry make a small
+// file unpack to many times what it holds); ZR_CORRUPT when the directory cannot be
+// read; ZR_OPEN when the file cannot be opened. fileSize (when given) gets the file's size.
+uint32_t CheckZipEntryLayout(const wxString& path, uint64_t* fileSize = nullptr);
+// The most an archive file of this size may write in all.
+uint64_t ZipWriteBudget(uint64_t fileSize);
 
 // Opens an archive with a password; null on failure (the last result says why).
 ZipHandle* ZipOpen(const wxString& path, const char* password);

@@ -3,6 +3,7 @@
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
 #include "controls/gui/DragDropControls.h"
+#include "controls/gui/ModalQuestions.h"
 #include "frame/gui/CueDropToolBar.h"
 #include "frame/gui/MainMenu.h"
 
@@ -19,6 +20,7 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/textdlg.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
@@ -62,6 +64,114 @@ private:
     Handler m_handler;
 };
 
+// A page's first row: a label and a choice over the rest of the width.
+wxChoice* AddLabelledChoice(wxWindow* page, wxSizer* top, unsigned labelId)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(new wxStaticText(page, wxID_ANY, LoadResString(labelId)), wxSizerFlags().Centre().Border(wxRIGHT));
+    auto* choice = new wxChoice(page, wxID_ANY);
+    row->Add(choice, wxSizerFlags(1));
+    top->Add(row, wxSizerFlags().Expand().Border());
+    return choice;
+}
+
+// A list under its title; the column holds what the caller adds below the list.
+wxListBox* AddTitledList(wxWindow* page, wxSizer* column, unsigned titleId, const wxSize& size)
+{
+    column->Add(new wxStaticText(page, wxID_ANY, LoadResString(titleId)), wxSizerFlags().Border(wxBOTTOM, page->FromDIP(2)));
+    auto* list = new wxListBox(page, wxID_ANY, wxDefaultPosition, page->FromDIP(size), 0, nullptr, wxLB_SINGLE);
+    column->Add(list, wxSizerFlags(1).Expand());
+    return list;
+}
+
+CommandBar BarOf(int place)
+{
+    return place == CCustomizeSheet::kPanicButtonsPlace ? CommandBar::PanicButtons : CommandBar::Standard;
+}
+
+// The main window's two bars, its menus' commands and the user's menus on its bars.
+class CMainFrameBars : public ICustomizeBars {
+public:
+    explicit CMainFrameBars(CMainFrame& frame) : m_frame(frame) {}
+
+    wxTopLevelWindow* GetBarsWindow() override { return &m_frame; }
+    std::vector<Category> GetCategories() const override
+    {
+        std::vector<Category> categories;
+        std::vector<int> all;
+        Category menus{LoadResString(63640), {}};
+        for (int i = 0; i < GetMainMenuPopupCount(); ++i) {
+            std::unique_ptr<wxMenu> popup(BuildMainMenuPopup(i, nullptr));
+            Category category{wxMenuItem::GetLabelText(GetMainMenuPopupTitle(i)), {}};
+            if (popup)
+                CollectCommands(*popup, category.commands);
+            for (int command : category.commands)
+                if (std::find(all.begin(), all.end(), command) == all.end())
+                    all.push_back(command);
+            categories.push_back(std::move(category));
+            menus.commands.push_back(kBarMenuPopup - i);
+        }
+        std::sort(all.begin(), all.end(), [](int a, int b) {
+            return CCustomizeSheet::CommandLabel(a).CmpNoCase(CCustomizeSheet::CommandLabel(b)) < 0;
+        });
+        categories.push_back({LoadResString(9169), std::move(all)});
+        categories.push_back(std::move(menus));
+        categories.push_back({LoadResString(9162), {kBarNewMenu}});
+        return categories;
+    }
+    wxString CommandLabel(int command) const override { return CCustomizeSheet::CommandLabel(command); }
+
+    int GetBarCount() const override { return 2; }
+    wxString GetBarTitle(int bar) const override
+    {
+        return LoadResString(bar == CCustomizeSheet::kPanicButtonsPlace ? 41918 : 41917);
+    }
+    CCVBar* GetBar(int bar) const override { return static_cast<CCVBar*>(m_frame.GetCommandBar(BarOf(bar))); }
+    std::vector<int> GetBarCommands(int bar) const override { return m_frame.GetBarCommands(BarOf(bar)); }
+    bool InsertBarCommand(int bar, int command, int index) override
+    {
+        return m_frame.InsertBarCommand(BarOf(bar), command, index);
+    }
+    bool MoveBarCommand(int bar, int from, int to) override { return m_frame.MoveBarCommand(BarOf(bar), from, to); }
+    bool InsertBarSeparator(int bar, int index) override { return m_frame.InsertBarSeparator(BarOf(bar), index); }
+    bool RemoveBarEntry(int bar, int index) override { return m_frame.RemoveBarEntry(BarOf(bar), index); }
+    void ResetBar(int bar) override { m_frame.ResetBar(BarOf(bar)); }
+
+    std::vector<int> GetUserMenus() const override { return m_frame.GetUserMenus(); }
+    wxString GetUserMenuTitle(int menu) const override { return m_frame.GetUserMenuTitle(menu); }
+    bool RenameUserMenu(int menu, const wxString& title) override { return m_frame.RenameUserMenu(menu, title); }
+    std::vector<int> GetUserMenuCommands(int menu) const override { return m_frame.GetUserMenuCommands(menu); }
+    bool InsertUserMenuCommand(int menu, int command, int index) override
+    {
+        return m_frame.InsertUserMenuCommand(menu, command, index);
+    }
+    bool MoveUserMenuCommand(int menu, int from, int to) override { return m_frame.MoveUserMenuCommand(menu, from, to); }
+    bool RemoveUserMenuCommand(int menu, int command) override { return m_frame.RemoveUserMenuCommand(menu, command); }
+    bool InsertUserMenuSeparator(int menu, int index) override { return m_frame.InsertUserMenuSeparator(menu, index); }
+    bool RemoveUserMenuEntry(int menu, int index) override { return m_frame.RemoveUserMenuEntry(menu, index); }
+
+    CommandBarOptions GetBarOptions() const override { return m_frame.GetCommandBarOptions(); }
+    void SetBarOptions(const CommandBarOptions& options) override { m_frame.SetCommandBarOptions(options); }
+
+    void DisableAllButBars(std::vector<wxWeakRef<wxWindow>>& disabled) override
+    {
+        const auto disable = [&disabled](wxWindow* window) {
+            if (window && window->IsEnabled()) {
+                window->Disable();
+                disabled.emplace_back(window);
+            }
+        };
+        disable(m_frame.GetMenuBar());
+        wxAuiPaneInfoArray& panes = m_frame.GetDockingPaneManager().GetAllPanes();
+        for (size_t i = 0; i < panes.GetCount(); ++i)
+            if (panes[i].window != m_frame.GetStandardBar() && panes[i].window != m_frame.GetPlayBar())
+                disable(panes[i].window);
+    }
+
+private:
+    CMainFrame& m_frame;
+};
+
 } // namespace
 
 wxString MakeCommandDragText(const CommandDrag& drag)
@@ -97,16 +207,34 @@ wxString CCustomizeSheet::CommandLabel(int command)
     return wxMenuItem::GetLabelText(label.BeforeFirst('\t'));
 }
 
-CCustomizeSheet::CCustomizeSheet(CMainFrame& frame)
-    : COwnerPlaced(&frame, wxID_ANY, LoadResString(63645), wxDefaultPosition, wxDefaultSize,
-               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
-      m_frame(frame)
+CCustomizeSheet::CCustomizeSheet(CMainFrame& frame) : CCustomizeSheet(std::make_unique<CMainFrameBars>(frame)) {}
+
+CCustomizeSheet::CCustomizeSheet(std::unique_ptr<ICustomizeBars> bars)
+    : COwnerPlaced(bars->GetBarsWindow(), wxID_ANY, LoadResString(63645), wxDefaultPosition, wxDefaultSize,
+                   wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      m_ownBars(std::move(bars)), m_bars(*m_ownBars)
 {
-    BuildCategories();
+    Build();
+}
+
+CCustomizeSheet::CCustomizeSheet(ICustomizeBars& bars)
+    : COwnerPlaced(bars.GetBarsWindow(), wxID_ANY, LoadResString(63645), wxDefaultPosition, wxDefaultSize,
+                   wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      m_bars(bars)
+{
+    Build();
+}
+
+void CCustomizeSheet::Build()
+{
+    m_categories = m_bars.GetCategories();
+    m_keys = m_bars.GetCommandKeys();
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* pages = new wxNotebook(this, wxID_ANY);
     pages->AddPage(BuildCommandsPage(pages), LoadResString(63690));
+    if (m_keys)
+        pages->AddPage(BuildKeyboardPage(pages), LoadResString(63699));
     pages->AddPage(BuildOptionsPage(pages), LoadResString(63691));
     top->Add(pages, wxSizerFlags(1).Expand().Border());
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -126,8 +254,8 @@ CCustomizeSheet::CCustomizeSheet(CMainFrame& frame)
             Hide();
     });
 
-    for (CommandBar bar : {CommandBar::Standard, CommandBar::PanicButtons}) {
-        auto* tools = static_cast<CCVBar*>(m_frame.GetCommandBar(bar));
+    for (int bar = 1; bar <= m_bars.GetBarCount(); ++bar) {
+        CCVBar* tools = m_bars.GetBar(bar);
         if (!tools)
             continue;
         tools->SetDropTarget(new CCommandDropTarget(
@@ -140,8 +268,8 @@ CCustomizeSheet::CCustomizeSheet(CMainFrame& frame)
 
 CCustomizeSheet::~CCustomizeSheet()
 {
-    for (CommandBar bar : {CommandBar::Standard, CommandBar::PanicButtons}) {
-        auto* tools = static_cast<CCVBar*>(m_frame.GetCommandBar(bar));
+    for (int bar = 1; bar <= m_bars.GetBarCount(); ++bar) {
+        CCVBar* tools = m_bars.GetBar(bar);
         if (!tools)
             continue;
         tools->Unbind(wxEVT_AUITOOLBAR_BEGIN_DRAG, &CCustomizeSheet::OnBarBeginDrag, this);
@@ -158,8 +286,8 @@ CCustomizeSheet::~CCustomizeSheet()
 
 void CCustomizeSheet::HookBarWindows()
 {
-    for (CommandBar bar : {CommandBar::Standard, CommandBar::PanicButtons}) {
-        wxAuiToolBar* tools = m_frame.GetCommandBar(bar);
+    for (int bar = 1; bar <= m_bars.GetBarCount(); ++bar) {
+        wxAuiToolBar* tools = m_bars.GetBar(bar);
         for (size_t i = 0; tools && i < tools->GetToolCount(); ++i) {
             wxWindow* window = tools->FindToolByIndex(static_cast<int>(i))->GetWindow();
             if (!window || std::find(m_hookedWindows.begin(), m_hookedWindows.end(), window) != m_hookedWindows.end())
@@ -186,42 +314,36 @@ void CCustomizeSheet::OnBarWindowMouse(wxMouseEvent& event)
         !IsDragDistanceReached(window, m_windowPressedAt, event.GetPosition()))
         return;
     m_windowPressed = nullptr;
-    for (CommandBar bar : {CommandBar::Standard, CommandBar::PanicButtons})
-        if (m_frame.GetCommandBar(bar) == window->GetParent()) {
+    for (int bar = 1; bar <= m_bars.GetBarCount(); ++bar)
+        if (m_bars.GetBar(bar) && m_bars.GetBar(bar) == window->GetParent()) {
             event.Skip(false);
-            DragFromBar(bar, m_frame.GetCommandBar(bar)->GetToolIndex(window->GetId()), window);
+            DragFromBar(bar, m_bars.GetBar(bar)->GetToolIndex(window->GetId()), window);
             return;
         }
 }
 
-void CCustomizeSheet::DragFromBar(CommandBar bar, int index, wxWindow* source)
+void CCustomizeSheet::DragFromBar(int bar, int index, wxWindow* source)
 {
-    const std::vector<int> commands = m_frame.GetBarCommands(bar);
+    const std::vector<int> commands = m_bars.GetBarCommands(bar);
     if (index < 0 || index >= static_cast<int>(commands.size()))
         return;
-    SelectPlace(PlaceOf(bar));
+    SelectPlace(bar);
     m_placeList->SetSelection(index);
-    wxTextDataObject data(MakeCommandDragText({commands[static_cast<size_t>(index)], PlaceOf(bar), index}));
+    wxTextDataObject data(MakeCommandDragText({commands[static_cast<size_t>(index)], bar, index}));
     wxDropSource dropSource(data, source);
-    dropSource.DoDragDrop(wxDrag_CopyOnly);
+    RunDragLoop(dropSource, wxDrag_CopyOnly);
 }
 
 wxWindow* CCustomizeSheet::BuildCommandsPage(wxWindow* parent)
 {
     auto* page = new wxPanel(parent);
     auto* top = new wxBoxSizer(wxVERTICAL);
-    auto* placeRow = new wxBoxSizer(wxHORIZONTAL);
-    placeRow->Add(new wxStaticText(page, wxID_ANY, LoadResString(63648)), wxSizerFlags().Centre().Border(wxRIGHT));
-    m_placeChoice = new wxChoice(page, wxID_ANY);
-    placeRow->Add(m_placeChoice, wxSizerFlags(1));
-    top->Add(placeRow, wxSizerFlags().Expand().Border());
+    m_placeChoice = AddLabelledChoice(page, top, 63648);
 
     auto* lists = new wxBoxSizer(wxHORIZONTAL);
     const auto column = [&](unsigned titleId, wxListBox*& list) {
         auto* box = new wxBoxSizer(wxVERTICAL);
-        box->Add(new wxStaticText(page, wxID_ANY, LoadResString(titleId)), wxSizerFlags().Border(wxBOTTOM, FromDIP(2)));
-        list = new wxListBox(page, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(170, 260)), 0, nullptr, wxLB_SINGLE);
-        box->Add(list, wxSizerFlags(1).Expand());
+        list = AddTitledList(page, box, titleId, wxSize(170, 260));
         lists->Add(box, wxSizerFlags(1).Expand().Border());
     };
     column(63646, m_categoryList);
@@ -240,7 +362,7 @@ wxWindow* CCustomizeSheet::BuildCommandsPage(wxWindow* parent)
     top->Add(lists, wxSizerFlags(1).Expand());
     page->SetSizer(top);
 
-    for (const Category& category : m_categories)
+    for (const ICustomizeBars::Category& category : m_categories)
         m_categoryList->Append(category.name);
     SelectCategory(0);
     FillPlaces();
@@ -321,7 +443,7 @@ wxWindow* CCustomizeSheet::BuildOptionsPage(wxWindow* parent)
     top->Add(other, wxSizerFlags().Expand().Border());
     page->SetSizer(top);
 
-    SetOptions(m_frame.GetCommandBarOptions());
+    SetOptions(m_bars.GetBarOptions());
     const auto changed = [this](wxCommandEvent&) {
         CommandBarOptions options;
         options.largeIcons = m_largeIcons->GetValue();
@@ -336,11 +458,151 @@ wxWindow* CCustomizeSheet::BuildOptionsPage(wxWindow* parent)
 
 void CCustomizeSheet::SetOptions(const CommandBarOptions& options)
 {
-    m_frame.SetCommandBarOptions(options);
+    m_bars.SetBarOptions(options);
     m_largeIcons->SetValue(options.largeIcons);
     m_screenTips->SetValue(options.screenTips);
     m_shortcutsInTips->SetValue(options.shortcutsInTips);
     m_shortcutsInTips->Enable(options.screenTips);
+}
+
+wxWindow* CCustomizeSheet::BuildKeyboardPage(wxWindow* parent)
+{
+    auto* page = new wxPanel(parent);
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    m_keyCategory = AddLabelledChoice(page, top, 63700);
+
+    auto* lists = new wxBoxSizer(wxHORIZONTAL);
+    auto* commands = new wxBoxSizer(wxVERTICAL);
+    m_keyCommandList = AddTitledList(page, commands, 63647, wxSize(200, 200));
+    lists->Add(commands, wxSizerFlags(1).Expand().Border());
+    auto* keys = new wxBoxSizer(wxVERTICAL);
+    m_keyList = AddTitledList(page, keys, 63702, wxSize(160, 90));
+    keys->Add(new wxStaticText(page, wxID_ANY, LoadResString(63703)), wxSizerFlags().Border(wxTOP, FromDIP(8)));
+    m_keyBox = new wxTextCtrl(page, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS);
+    keys->Add(m_keyBox, wxSizerFlags().Expand().Border(wxTOP, FromDIP(2)));
+    keys->Add(new wxStaticText(page, wxID_ANY, LoadResString(63706)), wxSizerFlags().Border(wxTOP, FromDIP(8)));
+    m_keyOwner = new wxStaticText(page, wxID_ANY, wxString());
+    keys->Add(m_keyOwner, wxSizerFlags().Expand().Border(wxTOP, FromDIP(2)));
+    lists->Add(keys, wxSizerFlags(1).Expand().Border());
+    auto* buttons = new wxBoxSizer(wxVERTICAL);
+    auto* assign = new wxButton(page, wxID_ANY, LoadResString(63704));
+    auto* remove = new wxButton(page, wxID_ANY, LoadResString(63651));
+    auto* reset = new wxButton(page, wxID_ANY, LoadResString(63705));
+    for (wxButton* button : {assign, remove, reset})
+        buttons->Add(button, wxSizerFlags().Expand().Border(wxBOTTOM));
+    lists->Add(buttons, wxSizerFlags().Border());
+    top->Add(lists, wxSizerFlags(1).Expand());
+    page->SetSizer(top);
+
+    for (const ICustomizeBars::Category& category : m_categories)
+        if (std::any_of(category.commands.begin(), category.commands.end(), [](int c) { return c > 0; }))
+            m_keyCategory->Append(category.name);
+    m_keyCategory->SetSelection(0);
+    FillKeyCommands();
+
+    m_keyCategory->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { FillKeyCommands(); });
+    m_keyCommandList->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& event) {
+        const int index = event.GetSelection();
+        if (index >= 0 && index < static_cast<int>(m_keyCommands.size()))
+            SelectKeyCommand(m_keyCommands[static_cast<size_t>(index)]);
+    });
+    // The key box takes the key pressed in it, with its modifiers, as a name.
+    m_keyBox->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) { TypeKey(event.GetKeyCode(), event.GetModifiers()); });
+    m_keyBox->Bind(wxEVT_CHAR, [](wxKeyEvent&) {});
+    assign->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { AssignTypedKey(); });
+    assign->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_keyCommand != 0 && !m_typedKey.empty()); });
+    remove->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        if (m_keyList->GetSelection() != wxNOT_FOUND)
+            RemoveKey(m_keyList->GetStringSelection());
+    });
+    remove->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_keyList->GetSelection() != wxNOT_FOUND); });
+    reset->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ResetKeys(); });
+    return page;
+}
+
+void CCustomizeSheet::FillKeyCommands()
+{
+    // The chosen category's commands (not its menus).
+    m_keyCommands.clear();
+    const wxString name = m_keyCategory->GetStringSelection();
+    for (const ICustomizeBars::Category& category : m_categories)
+        if (category.name == name) {
+            for (int command : category.commands)
+                if (command > 0)
+                    m_keyCommands.push_back(command);
+            break;
+        }
+    m_keyCommandList->Clear();
+    for (int command : m_keyCommands)
+        m_keyCommandList->Append(m_bars.CommandLabel(command));
+    const auto chosen = std::find(m_keyCommands.begin(), m_keyCommands.end(), m_keyCommand);
+    if (chosen != m_keyCommands.end())
+        m_keyCommandList->SetSelection(static_cast<int>(chosen - m_keyCommands.begin()));
+    FillKeys();
+}
+
+void CCustomizeSheet::FillKeys()
+{
+    m_keyList->Clear();
+    if (m_keys && m_keyCommand != 0)
+        for (const wxString& key : m_keys->GetKeys(m_keyCommand))
+            m_keyList->Append(key);
+    if (m_keyOwner)
+        m_keyOwner->SetLabel(GetTypedKeyOwner());
+}
+
+void CCustomizeSheet::SelectKeyCommand(int command)
+{
+    m_keyCommand = command;
+    if (!m_keyCommandList)
+        return;
+    const auto found = std::find(m_keyCommands.begin(), m_keyCommands.end(), command);
+    if (found != m_keyCommands.end())
+        m_keyCommandList->SetSelection(static_cast<int>(found - m_keyCommands.begin()));
+    FillKeys();
+}
+
+void CCustomizeSheet::TypeKey(int keyCode, int modifiers)
+{
+    const wxString name = KeyNameOf(keyCode, modifiers);
+    // A modifier on its own waits for its key.
+    if (name.empty())
+        return;
+    m_typedKey = name;
+    if (m_keyBox)
+        m_keyBox->ChangeValue(name);
+    if (m_keyOwner)
+        m_keyOwner->SetLabel(GetTypedKeyOwner());
+}
+
+wxString CCustomizeSheet::GetTypedKeyOwner() const
+{
+    const int owner = m_keys && !m_typedKey.empty() ? m_keys->FindCommand(m_typedKey) : 0;
+    return owner ? m_bars.CommandLabel(owner) : LoadResString(63707);
+}
+
+bool CCustomizeSheet::AssignTypedKey()
+{
+    if (!m_keys || m_keyCommand == 0 || !m_keys->AssignKey(m_keyCommand, m_typedKey))
+        return false;
+    FillKeys();
+    return true;
+}
+
+bool CCustomizeSheet::RemoveKey(const wxString& key)
+{
+    if (!m_keys || m_keyCommand == 0 || !m_keys->RemoveKey(m_keyCommand, key))
+        return false;
+    FillKeys();
+    return true;
+}
+
+void CCustomizeSheet::ResetKeys()
+{
+    if (!m_keys)
+        return;
+    m_keys->ResetKeys();
+    FillKeys();
 }
 
 void CCustomizeSheet::BeginListDrag(wxListBox* list, bool fromPlace)
@@ -361,14 +623,14 @@ void CCustomizeSheet::BeginListDrag(wxListBox* list, bool fromPlace)
         const CommandDrag drag{commands[static_cast<size_t>(index)], fromPlace ? m_place : 0, fromPlace ? index : -1};
         wxTextDataObject data(MakeCommandDragText(drag));
         wxDropSource source(data, list);
-        source.DoDragDrop(wxDrag_CopyOnly);
+        RunDragLoop(source, wxDrag_CopyOnly);
     });
 }
 
 void CCustomizeSheet::OnBarBeginDrag(wxAuiToolBarEvent& event)
 {
-    for (CommandBar bar : {CommandBar::Standard, CommandBar::PanicButtons}) {
-        auto* tools = static_cast<CCVBar*>(m_frame.GetCommandBar(bar));
+    for (int bar = 1; bar <= m_bars.GetBarCount(); ++bar) {
+        CCVBar* tools = m_bars.GetBar(bar);
         if (tools && tools == event.GetEventObject()) {
             DragFromBar(bar, tools->GetToolIndex(event.GetToolId()), tools);
             tools->EndToolDrag();
@@ -381,11 +643,11 @@ void CCustomizeSheet::OnBarCommand(wxCommandEvent& event)
 {
     // A button of a bar is chosen, not run, while the sheet is open.
     const int command = UnmapCommandId(event.GetId());
-    for (CommandBar bar : {CommandBar::Standard, CommandBar::PanicButtons}) {
-        const std::vector<int> commands = m_frame.GetBarCommands(bar);
+    for (int bar = 1; bar <= m_bars.GetBarCount(); ++bar) {
+        const std::vector<int> commands = m_bars.GetBarCommands(bar);
         const auto found = std::find(commands.begin(), commands.end(), command);
         if (found != commands.end()) {
-            SelectPlace(PlaceOf(bar));
+            SelectPlace(bar);
             m_placeList->SetSelection(static_cast<int>(found - commands.begin()));
             return;
         }
@@ -407,31 +669,9 @@ void CCustomizeSheet::OnRename(wxCommandEvent&)
         menu = commands[static_cast<size_t>(index)];
     if (!IsBarUserMenu(menu))
         return;
-    const wxString title = wxGetTextFromUser(LoadResString(63693), LoadResString(63645), m_frame.GetUserMenuTitle(menu), this);
+    const wxString title = wxGetTextFromUser(LoadResString(63693), LoadResString(63645), m_bars.GetUserMenuTitle(menu), this);
     if (!title.empty())
         RenameMenu(menu, title);
-}
-
-void CCustomizeSheet::BuildCategories()
-{
-    std::vector<int> all;
-    Category menus{LoadResString(63640), {}};
-    for (int i = 0; i < GetMainMenuPopupCount(); ++i) {
-        std::unique_ptr<wxMenu> popup(BuildMainMenuPopup(i, nullptr));
-        Category category{wxMenuItem::GetLabelText(GetMainMenuPopupTitle(i)), {}};
-        if (popup)
-            CollectCommands(*popup, category.commands);
-        for (int command : category.commands)
-            if (std::find(all.begin(), all.end(), command) == all.end())
-                all.push_back(command);
-        m_categories.push_back(std::move(category));
-        menus.commands.push_back(kBarMenuPopup - i);
-    }
-    std::sort(all.begin(), all.end(),
-              [](int a, int b) { return CommandLabel(a).CmpNoCase(CommandLabel(b)) < 0; });
-    m_categories.push_back({LoadResString(9169), std::move(all)});
-    m_categories.push_back(std::move(menus));
-    m_categories.push_back({LoadResString(9162), {kBarNewMenu}});
 }
 
 wxString CCustomizeSheet::GetCategoryName(int index) const
@@ -472,8 +712,10 @@ bool CCustomizeSheet::SelectPlace(int place)
 
 std::vector<int> CCustomizeSheet::GetPlaces() const
 {
-    std::vector<int> places{kStandardPlace, kPanicButtonsPlace};
-    for (int menu : m_frame.GetUserMenus())
+    std::vector<int> places;
+    for (int bar = 1; bar <= m_bars.GetBarCount(); ++bar)
+        places.push_back(bar);
+    for (int menu : m_bars.GetUserMenus())
         places.push_back(menu);
     return places;
 }
@@ -481,8 +723,8 @@ std::vector<int> CCustomizeSheet::GetPlaces() const
 std::vector<int> CCustomizeSheet::GetPlaceCommands(int place) const
 {
     if (IsBarUserMenu(place))
-        return m_frame.GetUserMenuCommands(place);
-    return m_frame.GetBarCommands(place == kPanicButtonsPlace ? CommandBar::PanicButtons : CommandBar::Standard);
+        return m_bars.GetUserMenuCommands(place);
+    return IsBar(place) ? m_bars.GetBarCommands(place) : std::vector<int>();
 }
 
 wxString CCustomizeSheet::PlaceLabel(int command) const
@@ -490,15 +732,15 @@ wxString CCustomizeSheet::PlaceLabel(int command) const
     if (command == kBarSeparator)
         return "----";
     if (IsBarUserMenu(command))
-        return wxMenuItem::GetLabelText(m_frame.GetUserMenuTitle(command));
-    return CommandLabel(command);
+        return wxMenuItem::GetLabelText(m_bars.GetUserMenuTitle(command));
+    return m_bars.CommandLabel(command);
 }
 
 void CCustomizeSheet::FillCommands()
 {
     m_commandList->Clear();
     for (int command : GetCategoryCommands(m_category))
-        m_commandList->Append(CommandLabel(command));
+        m_commandList->Append(m_bars.CommandLabel(command));
 }
 
 void CCustomizeSheet::FillPlaces()
@@ -509,14 +751,8 @@ void CCustomizeSheet::FillPlaces()
     if (std::find(m_places.begin(), m_places.end(), m_place) == m_places.end())
         m_place = kStandardPlace;
     m_placeChoice->Clear();
-    for (int place : m_places) {
-        if (place == kStandardPlace)
-            m_placeChoice->Append(LoadResString(41917));
-        else if (place == kPanicButtonsPlace)
-            m_placeChoice->Append(LoadResString(41918));
-        else
-            m_placeChoice->Append(PlaceLabel(place));
-    }
+    for (int place : m_places)
+        m_placeChoice->Append(IsBar(place) ? m_bars.GetBarTitle(place) : PlaceLabel(place));
     m_placeChoice->SetSelection(static_cast<int>(std::find(m_places.begin(), m_places.end(), m_place) - m_places.begin()));
 }
 
@@ -542,10 +778,9 @@ bool CCustomizeSheet::InsertCommand(int place, int command, int index)
 {
     bool done = false;
     if (IsBarUserMenu(place))
-        done = m_frame.InsertUserMenuCommand(place, command, index);
-    else if (place == kStandardPlace || place == kPanicButtonsPlace)
-        done = m_frame.InsertBarCommand(place == kPanicButtonsPlace ? CommandBar::PanicButtons : CommandBar::Standard,
-                                        command, index);
+        done = m_bars.InsertUserMenuCommand(place, command, index);
+    else if (IsBar(place))
+        done = m_bars.InsertBarCommand(place, command, index);
     FillPlaces();
     FillPlaceCommands();
     return done;
@@ -555,10 +790,9 @@ bool CCustomizeSheet::MoveCommand(int place, int from, int to)
 {
     bool done = false;
     if (IsBarUserMenu(place))
-        done = m_frame.MoveUserMenuCommand(place, from, to);
-    else if (place == kStandardPlace || place == kPanicButtonsPlace)
-        done = m_frame.MoveBarCommand(place == kPanicButtonsPlace ? CommandBar::PanicButtons : CommandBar::Standard,
-                                      from, to);
+        done = m_bars.MoveUserMenuCommand(place, from, to);
+    else if (IsBar(place))
+        done = m_bars.MoveBarCommand(place, from, to);
     if (done && place == m_place)
         m_placeList->SetSelection(to > from ? to - 1 : to);
     FillPlaceCommands();
@@ -579,10 +813,9 @@ bool CCustomizeSheet::RemoveEntry(int place, int index)
         return false;
     bool done = false;
     if (IsBarUserMenu(place))
-        done = m_frame.RemoveUserMenuEntry(place, index);
-    else if (place == kStandardPlace || place == kPanicButtonsPlace)
-        done = m_frame.RemoveBarEntry(place == kPanicButtonsPlace ? CommandBar::PanicButtons : CommandBar::Standard,
-                                      index);
+        done = m_bars.RemoveUserMenuEntry(place, index);
+    else if (IsBar(place))
+        done = m_bars.RemoveBarEntry(place, index);
     FillPlaces();
     FillPlaceCommands();
     return done;
@@ -591,10 +824,10 @@ bool CCustomizeSheet::RemoveEntry(int place, int index)
 void CCustomizeSheet::ResetBar()
 {
     if (IsBarUserMenu(m_place)) {
-        for (int command : m_frame.GetUserMenuCommands(m_place))
-            m_frame.RemoveUserMenuCommand(m_place, command);
-    } else {
-        m_frame.ResetBar(GetBar());
+        for (int command : m_bars.GetUserMenuCommands(m_place))
+            m_bars.RemoveUserMenuCommand(m_place, command);
+    } else if (IsBar(m_place)) {
+        m_bars.ResetBar(m_place);
     }
     FillPlaces();
     FillPlaceCommands();
@@ -617,10 +850,9 @@ bool CCustomizeSheet::ToggleGroup(int place, int index)
     if (begins)
         done = RemoveEntry(place, index - 1);
     else if (IsBarUserMenu(place))
-        done = m_frame.InsertUserMenuSeparator(place, index);
+        done = m_bars.InsertUserMenuSeparator(place, index);
     else
-        done = m_frame.InsertBarSeparator(place == kPanicButtonsPlace ? CommandBar::PanicButtons : CommandBar::Standard,
-                                          index);
+        done = m_bars.InsertBarSeparator(place, index);
     FillPlaceCommands();
     // The entry stays chosen where the separator moved it.
     if (done && place == m_place)
@@ -630,7 +862,7 @@ bool CCustomizeSheet::ToggleGroup(int place, int index)
 
 bool CCustomizeSheet::RenameMenu(int menu, const wxString& title)
 {
-    const bool done = m_frame.RenameUserMenu(menu, title);
+    const bool done = m_bars.RenameUserMenu(menu, title);
     FillPlaces();
     FillPlaceCommands();
     return done;
@@ -655,44 +887,37 @@ bool CCustomizeSheet::DropCommand(const CommandDrag& drag, int place, int index)
     return true;
 }
 
-bool CCustomizeSheet::DropOnBar(const CommandDrag& drag, CommandBar bar, const wxPoint& point)
+bool CCustomizeSheet::DropOnBar(const CommandDrag& drag, int bar, const wxPoint& point)
 {
-    auto* tools = static_cast<CCVBar*>(m_frame.GetCommandBar(bar));
+    CCVBar* tools = m_bars.GetBar(bar);
     if (!tools)
         return false;
     // Onto a menu's button: into the menu.
-    const std::vector<int> commands = m_frame.GetBarCommands(bar);
+    const std::vector<int> commands = m_bars.GetBarCommands(bar);
     for (size_t i = 0; i < commands.size(); ++i) {
         if (!IsBarUserMenu(commands[i]))
             continue;
         wxAuiToolBarItem* item = tools->FindToolByIndex(static_cast<int>(i));
         if (item && item->GetWindow() && item->GetWindow()->GetRect().Contains(point)) {
             const int menu = commands[i];
-            return DropCommand(drag, menu, static_cast<int>(m_frame.GetUserMenuCommands(menu).size()));
+            return DropCommand(drag, menu, static_cast<int>(m_bars.GetUserMenuCommands(menu).size()));
         }
     }
-    return DropCommand(drag, PlaceOf(bar), tools->InsertIndexAt(point));
+    return DropCommand(drag, bar, std::min(tools->InsertIndexAt(point), static_cast<int>(commands.size())));
 }
 
 void CCustomizeSheet::Run()
 {
-    // Inside the main window only the bars stay in reach; its other windows and every
-    // other top-level window are disabled as a modal sheet would have them.
-    wxWindowDisabler others(this, &m_frame);
+    // Inside the window only the bars stay in reach; its other parts and every other
+    // top-level window are disabled as a modal sheet would have them.
+    wxTopLevelWindow* window = m_bars.GetBarsWindow();
+    wxWindowDisabler others(this, window);
     std::vector<wxWeakRef<wxWindow>> disabled;
-    const auto disable = [&disabled](wxWindow* window) {
-        if (window && window->IsEnabled()) {
-            window->Disable();
-            disabled.emplace_back(window);
-        }
-    };
-    disable(m_frame.GetMenuBar());
-    wxAuiPaneInfoArray& panes = m_frame.GetDockingPaneManager().GetAllPanes();
-    for (size_t i = 0; i < panes.GetCount(); ++i)
-        if (panes[i].window != m_frame.GetStandardBar() && panes[i].window != m_frame.GetPlayBar())
-            disable(panes[i].window);
-    // Closing the main window closes the sheet first.
-    const auto onFrameClose = [this](wxCloseEvent& event) {
+    m_bars.DisableAllButBars(disabled);
+    // Closing the window closes the sheet first; the window's close follows once the
+    // sheet has let go of the window.
+    bool closeAfter = false;
+    const auto onWindowClose = [this, &closeAfter](wxCloseEvent& event) {
         if (m_loop)
             m_loop->Exit();
         if (!event.CanVeto()) {
@@ -700,10 +925,9 @@ void CCustomizeSheet::Run()
             return;
         }
         event.Veto();
-        CMainFrame& frame = m_frame;
-        frame.CallAfter([&frame] { frame.Close(); });
+        closeAfter = true;
     };
-    m_frame.Bind(wxEVT_CLOSE_WINDOW, onFrameClose);
+    window->Bind(wxEVT_CLOSE_WINDOW, onWindowClose);
 
     Show();
     wxGUIEventLoop loop;
@@ -712,10 +936,12 @@ void CCustomizeSheet::Run()
     m_loop = nullptr;
     Hide();
 
-    m_frame.Unbind(wxEVT_CLOSE_WINDOW, onFrameClose);
-    for (wxWeakRef<wxWindow>& window : disabled)
-        if (window)
-            window->Enable();
+    window->Unbind(wxEVT_CLOSE_WINDOW, onWindowClose);
+    for (wxWeakRef<wxWindow>& part : disabled)
+        if (part)
+            part->Enable();
+    if (closeAfter)
+        window->CallAfter([window] { window->Close(); });
 }
 
 void RunCustomizeSheet(CMainFrame& frame, int& setScriptFocus)
@@ -726,4 +952,10 @@ void RunCustomizeSheet(CMainFrame& frame, int& setScriptFocus)
         sheet.Run();
     }
     setScriptFocus = kept;
+}
+
+void RunCustomizeSheet(ICustomizeBars& bars)
+{
+    CCustomizeSheet sheet(bars);
+    sheet.Run();
 }

@@ -5,6 +5,7 @@
 #include "app/BuiltInItems.h"
 #include "app/FiringEntry.h"
 #include "app/ProfileAccess.h"
+#include "app/gui/CustomizeSheet.h"
 #include "app/gui/QuilletApp.h"
 #include "app/gui/ScriptAppearancePage.h"
 #include "app/gui/WiringCueProperties.h"
@@ -88,12 +89,17 @@ public:
         return doc ? doc->Cues.GetSize() : 0;
     }
     bool HasRows() const override { return View()->Core().Rows().GetRowCount() > 0; }
-    int GetCurrentCueIndex() const override { return View()->Core().GetCurrentCueIndex(nullptr); }
+    // The application's own, which follow the script's and are dropped by Stop All and by
+    // a Time Trigger window that closes.
+    int GetCurrentCueIndex() const override
+    {
+        return GetFiringEntry().CurrentCueIndex(View()->Core().GetCurrentCueIndex(nullptr));
+    }
     int GetCurrentPageIndex() const override
     {
         int page = -1;
         View()->Core().GetCurrentCueIndex(&page);
-        return page;
+        return GetFiringEntry().CurrentCuePage(page);
     }
     unsigned GetSelectionState() const override { return View()->Core().GetSelectionState(false); }
     bool CanFireFocusedCue() const override
@@ -251,6 +257,8 @@ void InstallMainWindowHooks(CQuilletApp& app)
     hooks.enableEscapeHotKey = [&app](bool enable, unsigned request) { app.EnableEscapeHotKey(enable, request); };
     hooks.logoBlackBars = [](int commandId) { GetFiringEntry().OnLogoBlackBars(commandId); };
     hooks.stopAll = [] { GetFiringEntry().StopAndClearOutput(); };
+    hooks.resetCurrentCue = [] { GetFiringEntry().DropCurrentCue(true); };
+    hooks.customizeBars = [](ICustomizeBars& bars) { RunCustomizeSheet(bars); };
     hooks.clearOutput = [] { GetFiringEntry().FireItem(nullptr, 0, nullptr, 0, 0, 0); };
     hooks.destroyOutputWindows = [] { TheOutputWindows().DestroyWindows(); };
     hooks.holdProfileSaves = [&app] { app.HoldProfileSaves(); };

@@ -36,6 +36,7 @@
 #include "media/DeviceNotice.h"
 #include "media/MediaEnvironment.h"
 #include "media/PictureFile.h"
+#include "model/ItemClipboard.h"
 #include "model/MediaItem.h"
 #include "model/gui/QuilletDoc.h"
 #include "platform/Profile.h"
@@ -131,19 +132,6 @@ bool InMainLoop()
     return loop && loop->IsMain() && !loop->IsYielding();
 }
 
-// Every modal dialog on screen ends as if cancelled.
-void CloseModalDialogs()
-{
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
-            dialog->EndModal(wxID_CANCEL);
-}
-
-bool IsScriptFile(const wxString& path)
-{
-    const wxString ext = GetFileExtension(path);
-    return ext == "cvk" || ext == "cvm" || ext == "box";
-}
 } // namespace
 
 CQuilletApp::CQuilletApp()
@@ -183,11 +171,12 @@ void CQuilletApp::HandleTerminationRequest()
         folder = GetAppOptions().MyCantaFolder;
     CScriptDoc::SetUnattendedSave(true, folder);
     // A box on screen, or one asked for while closing, would hold the shutdown until
-    // somebody answers it; so would the dialogs of start-up and any other dialog.
+    // somebody answers it; so would the dialogs of start-up, any other dialog, and work
+    // in a loop of its own (an import, a drag), which stops at its next step. Dialogs
+    // inside one another end one a look, the innermost first.
     CloseMessageBoxes(MessageBoxClosing::AllBoxes);
     CloseStartupDialogs();
-    CloseModalDialogs();
-    CloseWaitingQuestions();
+    EndQuestionsForSessionEnd();
     if (!m_started) {
         g_terminationRequested = 0;
         m_closeWhenStarted = true;
@@ -399,7 +388,6 @@ bool CQuilletApp::InitInstance()
     InstallBuiltInItemsServices();
     CallService(services.CreateBuiltInItems);
     BuildTransitionTable(GetPictureTransitionTable(), LoadText);
-    LoadRecentFileList(10);
     InstallMonitorConnections();
     CallService(services.RefreshMonitorConfig, false);
     // The picture loaders of the toolkit stand in for the imaging library's. The program's
@@ -427,6 +415,8 @@ bool CQuilletApp::InitInstance()
     CheckComponents(m_programFolder);
 
     auto* docManager = new CMyDocManager;
+    // The recent files go into the document manager's list, so they need the manager.
+    LoadRecentFileList(10);
     m_cdDriveCount = CountOpticalDrives();
 
     InstallOptionsStorageHooks();
@@ -447,8 +437,7 @@ bool CQuilletApp::InitInstance()
     ProbeVideoControl();
     InstallMediaConnections();
 
-    new wxDocTemplate(docManager, "Cantivo Script", "*.cvk", "", "cvk", "CQuilletDoc", "CReportView",
-                      wxCLASSINFO(CQuilletDoc), wxCLASSINFO(CReportView));
+    CMyDocManager::AddScriptTemplate(*docManager);
 
     // The main window starts hidden with an empty script.
     InstallMainWindowHooks(*this);
@@ -528,7 +517,31 @@ bool CQuilletApp::InitInstance()
     NoteStartStep("started");
     // The reading waits for the disk's idle moments, after everything of the start.
     CallService(services.PrefetchSearchFiles);
+    // After a script the start opens by a queued command is open too.
+    CallAfter([this] { RemoveLeftoverScriptSaves(); });
     return true;
+}
+
+void CQuilletApp::RemoveLeftoverScriptSaves()
+{
+    std::vector<wxString> scripts, open;
+    wxDocManager* manager = wxDocManager::GetDocumentManager();
+    if (wxFileHistory* history = manager ? manager->GetFileHistory() : nullptr)
+        for (size_t i = 0; i < history->GetCount(); ++i)
+            scripts.push_back(history->GetHistoryFile(i));
+    scripts.push_back(GetAppOptions().DefaultPath);
+    if (manager)
+        for (wxDocument* document : manager->GetDocumentsVector())
+            open.push_back(document->GetFilename());
+    // On a thread of its own: a recent script on a network folder that does not answer
+    // keeps no window waiting.
+    try {
+        std::thread([scripts = std::move(scripts), open = std::move(open)] {
+            CScriptDoc::RemoveLeftoverSaves(scripts, open);
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: the next save of each script clears its own.
+    }
 }
 
 void CQuilletApp::OpenFirstScript()

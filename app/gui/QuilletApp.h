@@ -173,6 +173,8 @@ private:
     void StartInstanceServer();
     void OnHandOver(const wxString& fileName);
     void OpenFirstScript();
+    // Clears what killed saves left beside the known scripts that are not open.
+    void RemoveLeftoverScriptSaves();
     void InstallOptionsStorageHooks();
     void WatchForTermination();
     void HandleTerminationRequest();

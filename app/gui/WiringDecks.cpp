@@ -739,11 +739,18 @@ void InstallPlaylistDecks()
 
 } // namespace
 
-void CueDeckOutputShapeChanged(bool aspectChanged)
+void DecksOutputShapeChanged(bool aspectChanged, int displayMode)
 {
+    if (aspectChanged)
+        if (CPaneScriptel* deck = QuickBibleDeck())
+            deck->RefreshAfterTextSettings();
     CMainFrame* frame = MainFrame();
-    if (auto* cues = frame ? dynamic_cast<CPaneCueDeck*>(frame->GetPane(PaneCues)) : nullptr)
+    if (auto* cues = frame ? dynamic_cast<CPaneCueDeck*>(frame->GetPane(PaneCues)) : nullptr) {
+        // The overlay takes the shape of the text instead (the script view's open).
+        if (aspectChanged && displayMode != 1)
+            cues->Files().CheckPagination();
         cues->RefreshAfterTextSettings(!aspectChanged);
+    }
 }
 
 void RegisterDeckPaneWindow(wxWindow* deck)

@@ -18,8 +18,10 @@ void InstallDeckKindsService(CAppServices& services);
 // After the Songs page applied: the quick Bible deck reads its versions again and the
 // audio decks hear deck command 2.
 void RefreshDecksAfterTextSettings();
-// The main output changed its shape: the cue deck's thumbnails drawn from text are drawn again.
-void CueDeckOutputShapeChanged(bool aspectChanged);
+// The main output changed its shape: the quick Bible deck lays its passage out again, the
+// cue deck asks whether to lay out its text cues again (not in overlay mode) and draws
+// again its thumbnails drawn from text.
+void DecksOutputShapeChanged(bool aspectChanged, int displayMode);
 // The song synchroniser's reconcile data and dialog, the cue deck's lyric cues, the
 // panic items (app/gui/WiringReconcile.cpp).
 void InstallReconcileConnections();

@@ -11,6 +11,7 @@
 #include "controls/gui/WebAddressDlg.h"
 #include "firing/FiringHost.h"
 #include "frame/gui/MediaFileDlg.h"
+#include "frame/gui/SelectEngine.h"
 #include "media/DvdDriveWatch.h"
 #include "media/ThumbnailCache.h"
 #include "dialogs/media/DVDSelector.h"
@@ -136,6 +137,7 @@ void ItemsFromDialog(CMainItem& templ, CMainItemArray& list, int, bool allowMany
             if (CMRUArray* recent = GetRecentFileListForItem(media))
                 recent->AddItem(path, kSourceFile, false);
         };
+        services.setProgramPreview = [](bool on) { CSelectEngine::SetProgramPreviewSetting(on); };
         CSelectWebDlg dialog(&access, services, parent);
         // The page chooser opens over the web address dialog.
         chooserParent = &dialog;

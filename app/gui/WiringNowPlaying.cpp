@@ -66,7 +66,7 @@ bool HoldsActiveMedia(CMotionManager& layer)
 {
     if (layer.m_playerWindow && layer.m_playerWindow->IsWindow())
         return true;
-    CMediaHandle* handle = layer.m_pFollow ? layer.m_pFollow->GetHandle() : layer.GetHandle();
+    CMediaHandle* handle = layer.GetPlayingHandle();
     return handle && (handle->IsAudioLoaded() || handle->IsVideoLoaded(0) || handle->IsVideoLoaded(1));
 }
 

@@ -94,18 +94,18 @@ COutputWindowsHooks MakeOutputWindowsHooks()
     hooks.alwaysOnTop = [] { return GetAppOptions().MonitorAlwaysOnTop > 0; };
     hooks.notikUp = [] { return GetFiringEntry().IsNotikShown(); };
     hooks.reshowNotik = [] { GetFiringEntry().ReshowNotik(); };
-    // Text of the panic items is laid out again for an output of another shape; the
-    // script view asks about its own text and refreshes its pictures; the cue panes lay
-    // out their cues again.
+    // For an output of another shape, in this order: the cue panes, the quick Bible deck
+    // and the panic items lay out their text again; the cue deck, then the script view,
+    // ask about their own text; both refresh their pictures.
     hooks.outputRectChanged = [](bool aspectChanged, int mode) {
+        CPaneCue::TellOutputShapeChanged(aspectChanged);
         CBuiltInItems* items = GetBuiltInItems();
         if (aspectChanged && items)
             for (int rank = 0; rank < 3; ++rank)
                 if (auto* text = dynamic_cast<CTextItem*>(&items->PanicItem(rank)); text && text->NeedsRepagination())
                     text->Repaginate(0, 1);
+        DecksOutputShapeChanged(aspectChanged, mode);
         ScriptViewOutputShapeChanged(aspectChanged, mode);
-        CueDeckOutputShapeChanged(aspectChanged);
-        CPaneCue::TellOutputShapeChanged(aspectChanged);
     };
     return hooks;
 }

@@ -7,6 +7,7 @@
 #include "controls/gui/ProgressDisplays.h"
 #include "firing/FireNotify.h"
 #include "platform/OfficeConverter.h"
+#include "media/office/ImpressShow.h"
 #include "media/office/PowerPointCues.h"
 #include "output/gui/SlideShowLayer.h"
 
@@ -65,9 +66,12 @@ void InstallSlideShowConnections()
     };
     services.StartPowerPointHelper = [] {
         StartPowerPointHelper();
+        // The live show's office profile, so the first show starts sooner.
+        CImpressShow::Get().PrepareInBackground();
         return ServiceStatus::Done;
     };
     services.NotifyPowerPointHelperOfExit = [] {
+        ShutdownLiveSlideShow();
         NotifyPowerPointHelperOfExit();
         return ServiceStatus::Done;
     };

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -127,6 +128,35 @@ TEST_F(FiringEntryTest, StopAllClearsAndResetsWithoutAScript)
     EXPECT_FALSE(entry.IsNotikShown());
     EXPECT_EQ(rec.log, (std::vector<std::string>{"decks 4", "hide notik", "refresh dialogs", "focus", "show 0 mode 0 none",
                                                  "cue -1", "decks 8"}));
+}
+
+// The application's current cue index and page follow the script's fires: Stop All drops
+// the index, a Time Trigger window that closes drops both; only the script's next fire
+// brings them back.
+TEST_F(FiringEntryTest, CurrentCueIndexIsDroppedUntilTheScriptFiresAgain)
+{
+    CMediaItem cue(CueTypeText);
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        int index, page;
+    };
+    const Step steps[] = {
+        {"the script's fire", [&] { entry.FireItem(&cue, kFireSourceFireManager, nullptr, 0, 0, 2000); }, 4, 2},
+        {"Stop All", [&] { entry.StopAndClearOutput(); }, -1, 2},
+        {"a deck's fire", [&] { entry.FireItem(&cue, kFireSourceDeck, nullptr, 0, 0, 2002); }, -1, 2},
+        {"the script fires again", [&] { entry.FireItem(&cue, kFireSourceFireManager, nullptr, 0, 0, 2000); }, 4, 2},
+        {"a Time Trigger window closes", [&] { entry.DropCurrentCue(true); }, -1, 0},
+        {"Logo", [&] { entry.ShowLogo(); }, -1, 0},
+        {"the script fires once more", [&] { entry.FireItem(&cue, kFireSourceFireManager, nullptr, 0, 0, 2000); }, 4, 2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        // The script's own live cue is number 4 at page 2 all along.
+        EXPECT_EQ(entry.CurrentCueIndex(4), step.index);
+        EXPECT_EQ(entry.CurrentCuePage(2), step.page);
+    }
 }
 
 TEST_F(FiringEntryTest, PanicItemsFireWithTheirSourceAndMode)

@@ -31,6 +31,38 @@ int ChooseContextMenuId(int firstMenuId, int secondMenuId, bool firstState)
     return firstState ? firstMenuId : secondMenuId;
 }
 
+void BindListContextMenu(wxListCtrl& list, std::function<void(long row, const wxPoint& screen)> show)
+{
+    struct Requests {
+        bool queued = false;
+        wxPoint point;
+    };
+    auto requests = std::make_shared<Requests>();
+    wxListCtrl* owner = &list;
+    list.Bind(wxEVT_CONTEXT_MENU, [owner, requests, show = std::move(show)](wxContextMenuEvent& event) {
+        requests->point = event.GetPosition();
+        if (requests->queued)
+            return;
+        requests->queued = true;
+        owner->CallAfter([owner, requests, show] {
+            requests->queued = false;
+            if (requests->point == wxDefaultPosition) {
+                show(owner->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), owner->ClientToScreen(wxPoint(0, 0)));
+                return;
+            }
+            // The list's own hit test counts from below the column header, the row
+            // rectangles from the list's corner.
+            const wxPoint client = owner->ScreenToClient(requests->point);
+            long hit = -1;
+            wxRect rect;
+            for (long row = 0; row < owner->GetItemCount() && hit < 0; ++row)
+                if (owner->GetItemRect(row, rect) && rect.Contains(client))
+                    hit = row;
+            show(hit, requests->point);
+        });
+    });
+}
+
 void CContextMenuHost::ShowContextMenu(wxWindow* owner, int menuId, const wxPoint& screenPoint)
 {
     if (!owner)
@@ -51,17 +83,14 @@ CContextMenuListCtrl::CContextMenuListCtrl(wxWindow* parent, wxWindowID id, int 
                                            const wxPoint& pos, const wxSize& size, long style)
     : wxListCtrl(parent, id, pos, size, style), CContextMenuHost(menuNoSelection, menuSelection)
 {
-    Bind(wxEVT_CONTEXT_MENU, &CContextMenuListCtrl::OnContextMenu, this);
+    BindListContextMenu(*this, [this](long, const wxPoint& screen) {
+        ShowContextMenu(GetParent(), GetContextMenuId(), screen);
+    });
 }
 
 int CContextMenuListCtrl::GetContextMenuId() const
 {
     return ChooseContextMenuId(m_firstMenuId, m_secondMenuId, GetSelectedItemCount() == 0);
-}
-
-void CContextMenuListCtrl::OnContextMenu(wxContextMenuEvent& event)
-{
-    ShowContextMenu(GetParent(), GetContextMenuId(), event.GetPosition());
 }
 
 // ---------------------------------------------------------------- list box

@@ -24,6 +24,13 @@ std::unique_ptr<wxMenu> LoadContextMenu(int menuId);
 // id in the first state and the second id otherwise.
 int ChooseContextMenuId(int firstMenuId, int secondMenuId, bool firstState);
 
+// A right click on a list control asks for the list's context menu twice when the list
+// has no current row yet: once before the row under the pointer is selected, once after.
+// The requests of one click become one call of show, made once the click is done, with
+// the row whose rectangle holds the point (-1 for none) and the point on the screen; a
+// request from the keyboard gives the first selected row and the list's corner.
+void BindListContextMenu(wxListCtrl& list, std::function<void(long row, const wxPoint& screen)> show);
+
 // What the three controls share: the ids and showing the menu for the parent.
 class CContextMenuHost {
 public:
@@ -56,9 +63,6 @@ public:
                          long style = wxLC_REPORT);
     // The id the context menu would use now (-1: none).
     int GetContextMenuId() const;
-
-protected:
-    void OnContextMenu(wxContextMenuEvent& event);
 };
 
 class CContextMenuListBox : public wxListBox, public CContextMenuHost {

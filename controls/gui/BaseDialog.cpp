@@ -66,27 +66,38 @@ int CurrentDragKeyState()
     return keys;
 }
 
-CDragDropForwarder::CDragDropForwarder(CDragDropOwner* owner) : m_owner(owner)
+wxDataObjectComposite* NewCueDropData()
 {
     auto* data = new wxDataObjectComposite;
     data->Add(new wxCustomDataObject(GetScriptClipboardFormat()), true);
     data->Add(new wxFileDataObject);
-    SetDataObject(data);
+    return data;
+}
+
+CDragDropForwarder::CDragDropForwarder(CDragDropOwner* owner) : m_owner(owner)
+{
+    SetDataObject(NewCueDropData());
+    m_fetch.newData = [] { return NewCueDropData(); };
+    // Through the derived target's own drag-over, which may refuse before its owner.
+    m_fetch.rejudge = [this](wxCoord x, wxCoord y) { return OnDragOver(x, y, wxDragCopy); };
 }
 
 wxDragResult CDragDropForwarder::OnEnter(wxCoord x, wxCoord y, wxDragResult)
 {
+    FetchDragData(x, y);
     return m_owner->OnDragEnter(GetDataObject(), CurrentDragKeyState(), wxPoint(x, y));
 }
 
 wxDragResult CDragDropForwarder::OnDragOver(wxCoord x, wxCoord y, wxDragResult)
 {
+    FetchDragData(x, y);
     return m_owner->OnDragOver(GetDataObject(), CurrentDragKeyState(), wxPoint(x, y));
 }
 
 bool CDragDropForwarder::OnDrop(wxCoord, wxCoord)
 {
     // The data is read and handed over in OnData.
+    DragDropped();
     return true;
 }
 
@@ -234,9 +245,12 @@ void CBaseDialogT<Window>::OnCharHook(wxKeyEvent& event)
     if (HandleDialogKey(event, true))
         return;
     if (IsEnterOrEscape(event.GetKeyCode())) {
-        // Not to the dialog: the focused control gets the key as a normal key press.
-        if (event.GetKeyCode() == WXK_ESCAPE || FocusTakesEnter(wxWindow::FindFocus()))
-            event.DoAllowNextEvent();
+        // Not to the dialog: a focused control that takes Enter gets it as a normal key
+        // press. Passing the hook on is what lets the toolkit send it the key (allowing
+        // the next event of a handled hook does not), and the dialog's own key step acts
+        // on Escape only.
+        if (event.GetKeyCode() != WXK_ESCAPE && FocusTakesEnter(wxWindow::FindFocus()))
+            event.Skip();
         return;
     }
     event.Skip();

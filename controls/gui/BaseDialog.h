@@ -14,6 +14,7 @@
 
 #include "controls/gui/WindowResizeEngine.h"
 #include "platform/gui/DialogOwner.h"
+#include "platform/gui/DragData.h"
 
 #include <wx/dialog.h>
 #include <wx/dnd.h>
@@ -43,8 +44,15 @@ constexpr wxDragResult DROPEX_USE_DROP = static_cast<wxDragResult>(7);
 enum : int { MK_LBUTTON = 1, MK_RBUTTON = 2, MK_SHIFT = 4, MK_CONTROL = 8, MK_MBUTTON = 0x10, MK_ALT = 0x20 };
 int CurrentDragKeyState();
 
+// The data object of the program's drop targets: cues ("Cantivo Script", preferred) and
+// files.
+wxDataObjectComposite* NewCueDropData();
+
 // A drop target that forwards every notification to its window's operation of the same
-// name. It takes files and cues ("Cantivo Script").
+// name. It takes files and cues ("Cantivo Script"). The drag's data is asked for as soon
+// as the drag enters (another program's too), so the owner judges what a drop would bring
+// while the drag moves; when the data comes after the pointer stopped, the owner is asked
+// again.
 class CDragDropForwarder : public wxDropTarget {
 public:
     explicit CDragDropForwarder(CDragDropOwner* owner);
@@ -54,8 +62,15 @@ public:
     wxDragResult OnData(wxCoord x, wxCoord y, wxDragResult def) override;
     void OnLeave() override;
 
+protected:
+    // Every enter and drag-over of a derived target begins here (the point as the
+    // toolkit gave it).
+    void FetchDragData(wxCoord x, wxCoord y) { m_fetch.Fetch(x, y); }
+    void DragDropped() { m_fetch.Dropped(); }
+
 private:
     CDragDropOwner* m_owner;
+    CDragDataFetch m_fetch{*this};
 };
 
 // The template form of the forwarder, for a window class with the five operations.

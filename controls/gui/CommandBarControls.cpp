@@ -54,8 +54,13 @@ void CCommandBarControl::AddToBar(wxAuiToolBar* bar)
     SetParent(bar);
     if (wxWindow* window = GetWindow()) {
         window->SetSize(m_rect.GetSize());
-        auto* control = dynamic_cast<wxControl*>(window);
-        if (control && !bar->FindControl(control->GetId()))
+        // Among the bar's items, not only among its windows: the control's window is the
+        // bar's child from its making on, and a window that is no item is laid over the
+        // bar's first tools.
+        bool item = false;
+        for (size_t i = 0; i < bar->GetToolCount() && !item; ++i)
+            item = bar->FindToolByIndex(int(i))->GetWindow() == window;
+        if (auto* control = dynamic_cast<wxControl*>(window); control && !item)
             bar->AddControl(control);
     }
     bar->Realize();

@@ -1,6 +1,7 @@
 #include "controls/gui/DragDropControls.h"
 
 #include "base/GlobalHelpers.h"
+#include "controls/gui/ModalQuestions.h"
 #include "model/Item.h"
 #include "model/gui/ItemClipboardGui.h"
 
@@ -35,6 +36,7 @@ bool CComboDropTarget::Refuses(wxWindow* underCursor) const
 wxDragResult CComboDropTarget::OnEnter(wxCoord x, wxCoord y, wxDragResult)
 {
     m_combo->SetDragOver(true);
+    FetchDragData(x, y);
     CDragDropOwner* owner = Owner();
     if (!owner || Refuses(wxFindWindowAtPoint(wxGetMousePosition())))
         return wxDragNone;
@@ -43,6 +45,7 @@ wxDragResult CComboDropTarget::OnEnter(wxCoord x, wxCoord y, wxDragResult)
 
 wxDragResult CComboDropTarget::OnDragOver(wxCoord x, wxCoord y, wxDragResult)
 {
+    FetchDragData(x, y);
     CDragDropOwner* owner = Owner();
     if (!owner || Refuses(wxFindWindowAtPoint(wxGetMousePosition())))
         return wxDragNone;
@@ -51,6 +54,7 @@ wxDragResult CComboDropTarget::OnDragOver(wxCoord x, wxCoord y, wxDragResult)
 
 wxDragResult CComboDropTarget::OnData(wxCoord x, wxCoord y, wxDragResult def)
 {
+    DragDropped();
     CDragDropOwner* owner = Owner();
     if (!owner || !GetData())
         return wxDragNone;
@@ -127,7 +131,7 @@ void CDragDropComboBox::BeginDrag(wxDataObject* data)
     std::unique_ptr<wxDataObject> owned(data);
     wxDropSource source(*owned, this);
     m_internalDrag = true;
-    source.DoDragDrop(wxDrag_CopyOnly);
+    RunDragLoop(source, wxDrag_CopyOnly);
     m_internalDrag = false;
     // A drag of our own refused over this combo ends without the toolkit telling the
     // combo that it left, which would leave it marked as under a drag.
@@ -152,6 +156,7 @@ wxDragResult CXTButtonDropTarget::OnEnter(wxCoord x, wxCoord y, wxDragResult)
     if (!owner)
         return wxDragNone;
     m_button->SetDragOver(true);
+    FetchDragData(x, y);
     // Clicked once on entry, so the page the button stands for comes forward.
     wxCommandEvent click(wxEVT_BUTTON, m_button->GetId());
     click.SetEventObject(m_button);
@@ -161,12 +166,14 @@ wxDragResult CXTButtonDropTarget::OnEnter(wxCoord x, wxCoord y, wxDragResult)
 
 wxDragResult CXTButtonDropTarget::OnDragOver(wxCoord x, wxCoord y, wxDragResult)
 {
+    FetchDragData(x, y);
     CDragDropOwner* owner = Owner();
     return owner ? owner->OnDragOver(GetDataObject(), CurrentDragKeyState(), wxPoint(x, y)) : wxDragNone;
 }
 
 wxDragResult CXTButtonDropTarget::OnData(wxCoord x, wxCoord y, wxDragResult def)
 {
+    DragDropped();
     CDragDropOwner* owner = Owner();
     if (!owner || !GetData())
         return wxDragNone;

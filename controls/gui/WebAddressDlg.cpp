@@ -8,6 +8,7 @@
 #include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -58,7 +59,9 @@ CSelectWebDlg::CSelectWebDlg(IWebAddressCue* cue, WebAddressDialogServices servi
     buttons->Add(select, wxSizerFlags().Border(wxRIGHT));
     buttons->Add(close);
     auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxStaticText(this, 1229, LoadResString(63211)), wxSizerFlags().Border(wxLEFT | wxRIGHT | wxTOP));
+    auto* previewCheck = new wxCheckBox(this, IDC_PREVIEW_CHECK, LoadResString(63211));
+    previewCheck->SetValue(true);
+    top->Add(previewCheck, wxSizerFlags().Border(wxLEFT | wxRIGHT | wxTOP));
     top->Add(area, wxSizerFlags(1).Expand().Border());
     top->Add(addressRow, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT));
     top->Add(buttons, wxSizerFlags().Expand().Border());
@@ -68,6 +71,7 @@ CSelectWebDlg::CSelectWebDlg(IWebAddressCue* cue, WebAddressDialogServices servi
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSelect(); }, wxID_OK);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); }, IDC_BROWSE);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { TakeThumbnail(); }, IDC_THUMBNAIL);
+    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnPreviewCheck(); }, IDC_PREVIEW_CHECK);
     m_comboAddress->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { Navigate(); });
     m_comboAddress->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { Navigate(); });
     m_comboAddress->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
@@ -129,6 +133,8 @@ void CSelectWebDlg::FillCombo()
     for (const RecentComboItem& item : ComputeRecentComboFill(m_recent, MRUCOMBO_TEXTS, wxString()).items)
         m_comboAddress->Append(item.text);
     m_comboAddress->ChangeValue(text);
+    // Emptying the list emptied the text for a moment, and Select heard of that.
+    OnAddressEdited();
 }
 
 void CSelectWebDlg::AddToRecent(const wxString& address)
@@ -145,8 +151,27 @@ void CSelectWebDlg::AddToRecent(const wxString& address)
 
 void CSelectWebDlg::RefreshPreview()
 {
-    if (m_preview && !m_strAddress.empty())
+    if (!m_preview)
+        return;
+    m_preview->Show(m_previewOn);
+    if (!m_previewOn) {
+        // A preview switched off holds no page: nothing keeps playing or loading in it (a
+        // page still on its way is replaced too).
+        m_preview->LoadURL(wxS("about:blank"));
+        return;
+    }
+    if (!m_strAddress.empty())
         m_preview->LoadURL(PreviewUrl(m_strAddress));
+}
+
+void CSelectWebDlg::OnPreviewCheck()
+{
+    auto* box = dynamic_cast<wxCheckBox*>(FindWindow(IDC_PREVIEW_CHECK));
+    m_previewOn = !box || box->GetValue();
+    if (m_services.setProgramPreview)
+        m_services.setProgramPreview(m_previewOn);
+    ReadAddress();
+    RefreshPreview();
 }
 
 void CSelectWebDlg::Navigate()
@@ -172,7 +197,8 @@ void CSelectWebDlg::OnSelect()
         return;
     m_bFinishOnLoad = true;
     m_cue->SetForegroundSource(m_strAddress, WEB_SOURCE_ADDRESS);
-    if (m_services.thumbnailExists && m_services.thumbnailExists(m_strAddress)) {
+    // With the preview off no page comes to take a picture of: the choice is made at once.
+    if ((m_services.thumbnailExists && m_services.thumbnailExists(m_strAddress)) || !m_previewOn) {
         m_bFinishOnLoad = false;
         EndModal(wxID_OK);
         return;
@@ -184,7 +210,7 @@ void CSelectWebDlg::OnPageLoaded()
 {
     ++m_pagesLoaded;
     Update();
-    if (!m_bFinishOnLoad || m_snapshotPending)
+    if (!m_bFinishOnLoad || m_snapshotPending || !m_previewOn)
         return;
     auto finish = [this] {
         m_bFinishOnLoad = false;
@@ -213,6 +239,12 @@ void CSelectWebDlg::TakeThumbnail(std::function<void()> then)
     const wxString address = m_cue && !m_cue->GetForegroundSource().empty() ? m_cue->GetForegroundSource()
                                                                              : m_comboAddress->GetValue();
     auto save = m_services.saveThumbnail;
+    // A preview switched off shows no page to picture.
+    if (!m_previewOn) {
+        if (then)
+            then();
+        return;
+    }
     m_snapshotPending = true;
     // The engine's own picture of the page, not a copy of the screen.
     const bool asked = m_snapshot.Take(m_preview, [this, address, save, then](const wxImage& picture) {

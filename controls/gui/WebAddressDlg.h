@@ -10,6 +10,7 @@
 #include <memory>
 
 class IProfileValues;
+class wxCheckBox;
 class wxComboBox;
 class wxImage;
 class CWebView;
@@ -43,6 +44,9 @@ struct WebAddressDialogServices {
     std::function<wxString()> chooseFile;
     // A chosen file goes to the recent list of the cue's kind.
     std::function<void(const wxString& path)> addRecentFile;
+    // The program-wide preview setting that the media file dialog keeps, set by the
+    // Preview box.
+    std::function<void(bool on)> setProgramPreview;
 };
 
 class CSelectWebDlg : public CBaseDialog {
@@ -55,6 +59,7 @@ public:
         IDC_THUMBNAIL = 1051,
         IDC_BROWSE = 1002,
         IDC_THUMBNAIL_LABEL = 1669,
+        IDC_PREVIEW_CHECK = 1229,
     };
 
     CSelectWebDlg(IWebAddressCue* cue, WebAddressDialogServices services, wxWindow* parent = nullptr);
@@ -70,6 +75,9 @@ public:
     void OnBrowserAddress(const wxString& address, int kind);
     // The preview finished loading a page (or failed to).
     void OnPageLoaded();
+    // The Preview box: off clears and hides the live preview, on shows the address again.
+    void OnPreviewCheck();
+    bool IsPreviewOn() const { return m_previewOn; }
 
     const wxString& GetAddress() const { return m_strAddress; }
     bool IsFinishingOnLoad() const { return m_bFinishOnLoad; }
@@ -96,6 +104,7 @@ private:
     wxComboBox* m_comboAddress = nullptr;
     CWebView* m_preview = nullptr;
     wxString m_strAddress;
+    bool m_previewOn = true;
     bool m_bFinishOnLoad = false;
     bool m_snapshotPending = false;
     int m_pagesLoaded = 0;

@@ -166,20 +166,12 @@ void CCrossfadeBar::OnComboChosen()
     const int row = m_combo->GetSelection();
     if (row < 0 || row >= static_cast<int>(m_comboDecks.size()))
         return;
-    const int chosen = m_comboDecks[static_cast<size_t>(row)];
     const int self = m_deck.GetDeckId();
-    CCrossfadePairs& pairs = CrossfadePairs();
-    if (chosen == 0) {
-        pairs.RemoveCrossfadePair(self);
-        return;
-    }
-    if (pairs.IsCrossfadePaired(chosen))
-        return;
-    // A deck changing partner leaves its old pair first.
-    pairs.RemoveCrossfadePair(self);
-    m_slider->Enable();
-    pairs.AddCrossfadePair(self, chosen);
-    pairs.SetCrossfadeLevel(self, m_slider->GetValue());
+    if (CrossfadePairs().ChoosePartner(self, m_comboDecks[static_cast<size_t>(row)], m_slider->GetValue()))
+        m_slider->Enable();
+    // A deck that keeps its pair shows its partner again, not the deck it was offered.
+    if (CrossfadePairs().IsCrossfadePaired(self))
+        Refill();
 }
 
 void CCrossfadeBar::OnSlider()

@@ -31,6 +31,12 @@ const wxFont& TileFont(wxWindow* window)
     return font;
 }
 
+uint32_t ToColorRef(const wxColour& colour)
+{
+    return static_cast<uint32_t>(colour.Red()) | (static_cast<uint32_t>(colour.Green()) << 8) |
+           (static_cast<uint32_t>(colour.Blue()) << 16);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- face button
@@ -125,9 +131,9 @@ CPageOf::CPageOf(wxWindow* parent, wxWindow* owner) : wxPanel(parent, wxID_ANY),
     m_normal = m_caption->GetFace();
     const int row = FromDIP(24), gap = FromDIP(2), textHeight = FromDIP(84);
     SetSize(FromDIP(260), row + gap + textHeight + gap);
-    m_caption->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Send(EVT_PREVIEW_PAGE); });
-    m_number->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Send(EVT_PREVIEW_PAGE); });
-    m_fire->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Send(EVT_FIRE_PAGE); });
+    m_caption->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCaptionClicked(); });
+    m_number->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnNumberClicked(); });
+    m_fire->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnFireClicked(); });
     Bind(wxEVT_SIZE, [this, row, gap](wxSizeEvent& e) {
         e.Skip();
         const wxSize size = GetClientSize();
@@ -177,6 +183,24 @@ void CPageOf::SetLook(const CTileLook& look)
     const wxColour text = FromColorRef(look.text);
     m_caption->SetFace(face, text);
     m_fire->SetFace(face, text);
+}
+
+void CPageOf::SetHighlight(int look)
+{
+    CTileLook shown;
+    if (look == 1) {
+        shown.text = ToColorRef(m_caption->GetTextColour());
+        if (m_marked) {
+            shown = {false, kTileYellow, kTileBlack};
+        }
+        if (m_current)
+            shown = {false, kTileBlack, kTileWhite};
+    } else if (look == 2) {
+        shown = {false, kTileBlue, kTileWhite};
+    } else {
+        m_marked = m_current = false;
+    }
+    SetLook(shown);
 }
 
 // ---------------------------------------------------------------- strip

@@ -41,10 +41,18 @@ private:
 
 class CPageOf : public wxPanel {
 public:
+    // owner: told of the clicks (none: the clicks are the subclass's own).
     CPageOf(wxWindow* parent, wxWindow* owner);
     void SetPage(const wxString& caption, int index);
     void SetPageText(const wxString& text);
     void SetLook(const CTileLook& look);
+    // Looks by number: 1 marked (yellow) or current (black, the later of the two), 2
+    // current and selected (blue), any other the normal look, which clears both flags.
+    void SetHighlight(int look);
+    void SetMarked(bool marked) { m_marked = marked; }
+    void SetCurrent(bool current) { m_current = current; }
+    bool IsMarked() const { return m_marked; }
+    bool IsCurrent() const { return m_current; }
     int GetPageIndex() const { return m_index; }
     wxColour GetNormalColour() const { return m_normal; }
     CFaceButton* GetCaptionButton() const { return m_caption; }
@@ -53,8 +61,17 @@ public:
     wxTextCtrl* GetTextEdit() const { return m_text; }
     void Send(wxEventType type);
 
+protected:
+    // The buttons' clicks: the caption and number buttons ask the owner for a preview of
+    // the page, the fire button for a fire.
+    virtual void OnCaptionClicked() { Send(EVT_PREVIEW_PAGE); }
+    virtual void OnNumberClicked() { Send(EVT_PREVIEW_PAGE); }
+    virtual void OnFireClicked() { Send(EVT_FIRE_PAGE); }
+
 private:
     wxWindow* m_owner;
+    bool m_marked = false;
+    bool m_current = false;
     CFaceButton* m_caption;
     CFaceButton* m_number;
     CFaceButton* m_fire;

@@ -4,6 +4,7 @@
 #include "base/GlobalHelpers.h"
 #include "base/HelpTopics.h"
 #include "controls/gui/ControlHooks.h"
+#include "controls/gui/ModalQuestions.h"
 #include "firing/CueKinds.h"
 #include "media/MediaData.h"
 #include "model/ItemFactory.h"
@@ -469,7 +470,7 @@ void CPaneElements::BeginDrag(int row)
         services.runDrag(*data);
     } else {
         wxDropSource source(*data, m_list);
-        source.DoDragDrop(wxDrag_CopyOnly);
+        RunDragLoop(source, wxDrag_CopyOnly);
     }
     m_dragging = false;
     m_list->RemoveInsertMark();

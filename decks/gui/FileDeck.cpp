@@ -2,7 +2,9 @@
 
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
+#include "base/gui/ContextMenuControls.h"
 #include "controls/FileKinds.h"
+#include "controls/gui/ModalQuestions.h"
 #include "decks/gui/DeckToolBars.h"
 #include "firing/FiringHost.h"
 #include "media/MediaData.h"
@@ -662,15 +664,11 @@ CFileDeck::CFileDeck(wxWindow* parent, int paneId)
         if (!OnListKey(event.GetKeyCode(), event.ControlDown()))
             event.Skip();
     });
-    // One right click can bring the list's context menu twice (once before the row under
-    // it is selected when the list had no current row): the requests of one click become
-    // one menu, shown once the click is done.
-    m_list->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
-        m_menuPoint = event.GetPosition();
-        if (!m_menuQueued) {
-            m_menuQueued = true;
-            CallAfter([this] { ShowQueuedListMenu(); });
-        }
+    BindListContextMenu(*m_list, [this](long hit, const wxPoint& screen) {
+        // A click's row takes the selection, as a left click would give it.
+        if (hit >= 0 && !m_list->IsSelected(hit))
+            SelectRow(int(hit));
+        ShowListMenu(int(hit), screen);
     });
     m_list->Bind(wxEVT_LIST_BEGIN_DRAG, [this](wxListEvent&) { DragSelection(); });
     m_list->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
@@ -785,7 +783,7 @@ void CFileDeck::DragSelection()
         return;
     }
     wxDropSource source(files, m_list);
-    source.DoDragDrop(wxDrag_CopyOnly);
+    RunDragLoop(source, wxDrag_CopyOnly);
 }
 
 void CFileDeck::ShowAdvancedToolBar(bool show)
@@ -1405,28 +1403,6 @@ void CFileDeck::PasteFiles()
             std::filesystem::remove_all(source.utf8_string(), error);
     }
     Refresh2();
-}
-
-void CFileDeck::ShowQueuedListMenu()
-{
-    m_menuQueued = false;
-    if (m_menuPoint == wxDefaultPosition) {
-        // From the keyboard: the selection's menu at the list's corner.
-        const int row = m_list->GetSelectedItemCount() > 0 ? int(m_list->GetFirstSelected()) : -1;
-        ShowListMenu(row, m_list->ClientToScreen(wxPoint(0, 0)));
-        return;
-    }
-    // The row whose rectangle holds the point (the list's own hit test counts from below
-    // the column header, the rectangles from the list's corner).
-    const wxPoint client = m_list->ScreenToClient(m_menuPoint);
-    int hit = -1;
-    wxRect rect;
-    for (long row = 0; row < m_list->GetItemCount() && hit < 0; ++row)
-        if (m_list->GetItemRect(row, rect) && rect.Contains(client))
-            hit = int(row);
-    if (hit >= 0 && !m_list->IsSelected(hit))
-        SelectRow(hit);
-    ShowListMenu(hit, m_menuPoint);
 }
 
 void CFileDeck::ShowListMenu(int row, const wxPoint& point)

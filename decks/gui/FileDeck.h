@@ -299,7 +299,6 @@ private:
     void EnterBgMode();
     void MarkButtons();
     void ApplyTemplateFor(CMainItem* item);
-    void ShowQueuedListMenu();
     // One selected row, the one at the selection mark, of a media kind.
     bool CanChooseTemplate() const;
     void EnableTemplateCombo();
@@ -330,8 +329,6 @@ private:
     int m_sort = FileSortName;
     unsigned m_generation = 0;
     bool m_listing = false;
-    bool m_menuQueued = false;
-    wxPoint m_menuPoint;
     bool m_bgMode = false;
     bool m_bgEnabled = true;
     bool m_blinking = false;

@@ -1,5 +1,7 @@
 #include "decks/gui/PaneScriptel.h"
 
+#include "base/CommandIds.h"
+#include "controls/gui/ModalQuestions.h"
 #include "decks/BibleCue.h"
 #include "decks/BibleVersions.h"
 #include "decks/gui/BibleControls.h"
@@ -201,8 +203,8 @@ CPaneScriptel::CPaneScriptel(wxWindow* parent, int paneId)
     BindPaneDeckMenu(this, [this](const wxPoint& screen) { ShowDeckMenu(screen); });
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(m_pagesShown); }, ID_LIST_VIEW);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(!m_pagesShown); }, ID_PAGES_VIEW);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanExtend(false)); }, ID_EXTEND_PREVIOUS);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanExtend(true)); }, ID_EXTEND_NEXT);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanExtend(false)); }, MapCommandId(ID_EXTEND_PREVIOUS));
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanExtend(true)); }, MapCommandId(ID_EXTEND_NEXT));
 
     SetDropTarget(new CScriptelDropTarget(this));
     onPassageLoaded = [this] { AfterPassageLoaded(); };
@@ -245,7 +247,7 @@ void CPaneScriptel::BuildBars()
     m_sourceBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                    wxAUI_TB_HORZ_LAYOUT | wxAUI_TB_PLAIN_BACKGROUND);
     m_sourceBar->SetName(StringTable::Load(60206));
-    m_sourceBar->AddTool(ID_SOURCE_MENU, StringTable::Load(60033),
+    m_sourceBar->AddTool(MapCommandId(ID_SOURCE_MENU), StringTable::Load(60033),
                          wxArtProvider::GetBitmapBundle(wxART_FILE_OPEN, wxART_TOOLBAR, icon), StringTable::Load(60033));
     versionCombo->Reparent(m_sourceBar);
     versionCombo->SetMinSize(FromDIP(wxSize(180, -1)));
@@ -268,35 +270,40 @@ void CPaneScriptel::BuildBars()
             m_listButton->SetFocus();
             return;
         }
+        // The two commands lie beyond what a menu item can carry: the items take ids of
+        // this menu's own.
+        enum : int { ReferenceItem = 1, TextItem };
         wxMenu menu;
-        menu.AppendCheckItem(ID_MENU_REFERENCE_SEARCH, StringTable::Load(49913));
-        menu.AppendCheckItem(ID_MENU_TEXT_SEARCH, StringTable::Load(49914));
-        menu.Check(m_searchMode == 1 ? ID_MENU_REFERENCE_SEARCH : ID_MENU_TEXT_SEARCH, true);
+        menu.AppendCheckItem(ReferenceItem, StringTable::Load(49913));
+        menu.AppendCheckItem(TextItem, StringTable::Load(49914));
+        menu.Check(m_searchMode == 1 ? ReferenceItem : TextItem, true);
         const int chosen = GetPopupMenuSelectionFromUser(menu);
-        if (chosen != wxID_NONE)
-            ChooseSearchMode(chosen, id == ID_REFERENCE_SEARCH);
+        if (chosen == ReferenceItem || chosen == TextItem)
+            ChooseSearchMode(chosen == ReferenceItem ? ID_MENU_REFERENCE_SEARCH : ID_MENU_TEXT_SEARCH,
+                             id == ID_REFERENCE_SEARCH);
     };
-    Bind(wxEVT_TOOL, [searchClick](wxCommandEvent&) { searchClick(ID_TEXT_SEARCH); }, ID_TEXT_SEARCH);
-    Bind(wxEVT_TOOL, [searchClick](wxCommandEvent&) { searchClick(ID_REFERENCE_SEARCH); }, ID_REFERENCE_SEARCH);
-    Bind(wxEVT_TOOL, [this](wxCommandEvent&) { ExtendPassage(false); }, ID_EXTEND_PREVIOUS);
-    Bind(wxEVT_TOOL, [this](wxCommandEvent&) { ExtendPassage(true); }, ID_EXTEND_NEXT);
+    Bind(wxEVT_TOOL, [searchClick](wxCommandEvent&) { searchClick(ID_TEXT_SEARCH); }, MapCommandId(ID_TEXT_SEARCH));
+    Bind(wxEVT_TOOL, [searchClick](wxCommandEvent&) { searchClick(ID_REFERENCE_SEARCH); }, MapCommandId(ID_REFERENCE_SEARCH));
+    Bind(wxEVT_TOOL, [this](wxCommandEvent&) { ExtendPassage(false); }, MapCommandId(ID_EXTEND_PREVIOUS));
+    Bind(wxEVT_TOOL, [this](wxCommandEvent&) { ExtendPassage(true); }, MapCommandId(ID_EXTEND_NEXT));
     Bind(wxEVT_TOOL, [this, pointInReach](wxCommandEvent&) {
         if (!pointInReach(kSourceMenuReach))
             return;
         const BibleDeckServices& services = GetBibleDeckServices();
         wxMenu menu;
-        menu.Append(ID_ADD_VERSION, StringTable::Load(kAddVersionLabel));
-        menu.Append(ID_BIBLE_SETTINGS, StringTable::Load(kBibleSettingsLabel));
-        menu.Enable(ID_ADD_VERSION, services.canAddVersion && services.canAddVersion() && services.addVersion);
-        menu.Enable(ID_BIBLE_SETTINGS, static_cast<bool>(services.showBibleSettings));
-        const int chosen = GetPopupMenuSelectionFromUser(menu);
+        menu.Append(MapCommandId(ID_ADD_VERSION), StringTable::Load(kAddVersionLabel));
+        menu.Append(MapCommandId(ID_BIBLE_SETTINGS), StringTable::Load(kBibleSettingsLabel));
+        menu.Enable(MapCommandId(ID_ADD_VERSION),
+                    services.canAddVersion && services.canAddVersion() && services.addVersion);
+        menu.Enable(MapCommandId(ID_BIBLE_SETTINGS), static_cast<bool>(services.showBibleSettings));
+        const int chosen = UnmapCommandId(GetPopupMenuSelectionFromUser(menu));
         if (chosen == ID_ADD_VERSION)
             AddVersion();
         else if (chosen == ID_BIBLE_SETTINGS && services.showBibleSettings)
             services.showBibleSettings();
-    }, ID_SOURCE_MENU);
+    }, MapCommandId(ID_SOURCE_MENU));
     // "Add Version..." sent from elsewhere does what the menu item does.
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { AddVersion(); }, ID_ADD_VERSION);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { AddVersion(); }, MapCommandId(ID_ADD_VERSION));
 }
 
 void CPaneScriptel::AddVersion()
@@ -332,17 +339,17 @@ void CPaneScriptel::FillSearchBar()
     const wxSize icon = FromDIP(wxSize(16, 16));
     m_searchBar->ClearTools();
     if (m_searchMode == 1)
-        m_searchBar->AddTool(ID_REFERENCE_SEARCH, StringTable::Load(40109),
+        m_searchBar->AddTool(MapCommandId(ID_REFERENCE_SEARCH), StringTable::Load(40109),
                              wxArtProvider::GetBitmapBundle(wxART_FIND, wxART_TOOLBAR, icon), StringTable::Load(40109));
     else
-        m_searchBar->AddTool(ID_TEXT_SEARCH, StringTable::Load(40108),
+        m_searchBar->AddTool(MapCommandId(ID_TEXT_SEARCH), StringTable::Load(40108),
                              wxArtProvider::GetBitmapBundle(wxART_FIND_AND_REPLACE, wxART_TOOLBAR, icon),
                              StringTable::Load(40108));
     m_searchBar->AddControl(passageCombo);
     if (m_searchMode == 1) {
-        m_searchBar->AddTool(ID_EXTEND_PREVIOUS, StringTable::Load(40110),
+        m_searchBar->AddTool(MapCommandId(ID_EXTEND_PREVIOUS), StringTable::Load(40110),
                              wxArtProvider::GetBitmapBundle(wxART_GO_UP, wxART_TOOLBAR, icon), StringTable::Load(40110));
-        m_searchBar->AddTool(ID_EXTEND_NEXT, StringTable::Load(kExtendNextLabel),
+        m_searchBar->AddTool(MapCommandId(ID_EXTEND_NEXT), StringTable::Load(kExtendNextLabel),
                              wxArtProvider::GetBitmapBundle(wxART_GO_DOWN, wxART_TOOLBAR, icon),
                              StringTable::Load(kExtendNextLabel));
     }
@@ -637,7 +644,7 @@ void CPaneScriptel::DragCues(const CMainItemArray& cues)
     // The drag source only refers to the data; it is ours to free when the drag ends.
     std::unique_ptr<wxCustomDataObject> data(CreateScriptDataObject(cues));
     wxDropSource source(*data, this);
-    source.DoDragDrop(wxDrag_CopyOnly);
+    RunDragLoop(source, wxDrag_CopyOnly);
     m_listButton->SetFocus();
 }
 

@@ -1,9 +1,11 @@
 #include "decks/gui/WebDeck.h"
 
 #include "base/CommandIds.h"
+#include "base/gui/ContextMenuControls.h"
 #include "base/GlobalHelpers.h"
 #include "base/HelpTopics.h"
 #include "controls/MRUList.h"
+#include "controls/gui/ModalQuestions.h"
 #include "decks/gui/DeckToolBars.h"
 #include "firing/CueEngine.h"
 #include "dialogs/firing/CueListDropTarget.h"
@@ -231,7 +233,7 @@ CPartWebDeck::CPartWebDeck(wxWindow* parent, int paneId)
     });
     m_history->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& event) { ActivateHistoryRow(int(event.GetIndex())); });
     m_bookmarks->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& event) { ActivateBookmark(int(event.GetIndex())); });
-    m_bookmarks->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, [this](wxListEvent&) {
+    BindListContextMenu(*m_bookmarks, [this](long, const wxPoint&) {
         wxMenu menu;
         menu.Append(ID_WEB_REMOVE_BOOKMARK, Text(66560, "Remove from Bookmark"));
         menu.Enable(ID_WEB_REMOVE_BOOKMARK, IsCommandEnabled(ID_WEB_REMOVE_BOOKMARK));
@@ -900,7 +902,7 @@ void CPartWebDeck::StartListDrag(const wxString& address)
         return;
     }
     wxDropSource source(*data, this);
-    source.DoDragDrop(wxDrag_CopyOnly);
+    RunDragLoop(source, wxDrag_CopyOnly);
 }
 
 wxDragResult CPartWebDeck::DragEffect() const

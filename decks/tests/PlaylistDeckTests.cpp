@@ -225,6 +225,38 @@ TEST_F(CrossfadeTest, PairedDecksStayOutOfOtherPairsAndCombos)
     EXPECT_EQ(selected, 1);
 }
 
+// A choice in a deck's partner combo: a deck paired already keeps its pair, whatever
+// unpaired deck it is offered; "None" dissolves the pair.
+TEST_F(CrossfadeTest, AComboChoiceKeepsAnExistingPair)
+{
+    struct Step {
+        const char* name;
+        int deck, chosen, level;
+        bool enables;
+        int partnerOf1, partnerOf3;
+    };
+    const Step steps[] = {
+        {"deck 1 takes deck 2", 501700, 501701, 30, true, 501701, 0},
+        {"deck 1 offered deck 3 while paired", 501700, 501702, 40, true, 501701, 0},
+        {"deck 3 offered deck 1, who is paired", 501702, 501700, 50, false, 501701, 0},
+        {"deck 2 chooses None", 501701, 0, 0, false, 0, 0},
+        {"deck 1 now takes deck 3", 501700, 501702, 20, true, 501702, 501700},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        EXPECT_EQ(pairs.ChoosePartner(step.deck, step.chosen, step.level), step.enables);
+        EXPECT_EQ(pairs.GetCrossfadePartner(501700), step.partnerOf1);
+        EXPECT_EQ(pairs.GetCrossfadePartner(501702), step.partnerOf3);
+        // A kept pair takes the offered level again.
+        if (step.enables && step.partnerOf1 == 501701) {
+            EXPECT_EQ(levels[501701], 100 - step.level);
+        }
+    }
+    EXPECT_EQ(pairs.Pairs().size(), 1u);
+    EXPECT_EQ(levels[501700], 20);
+    EXPECT_EQ(levels[501702], 80);
+}
+
 TEST_F(CrossfadeTest, ClosingEitherDeckDissolvesThePair)
 {
     pairs.AddCrossfadePair(501700, 501701);

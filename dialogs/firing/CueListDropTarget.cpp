@@ -1,6 +1,7 @@
 #include "dialogs/firing/CueListDropTarget.h"
 
 #include "controls/gui/DragDropControls.h"
+#include "controls/gui/ModalQuestions.h"
 #include "dialogs/firing/CueListCtrl.h"
 #include "model/ItemClipboard.h"
 #include "model/ItemFactory.h"
@@ -36,6 +37,16 @@ wxDragResult ToResult(int effect)
     case CueDropMove: return wxDragMove;
     default: return wxDragNone;
     }
+}
+
+// The cues of a drag's data in the cue format, once they have arrived (asked for as the
+// drag entered, or handed over without the window system).
+const CMainItemArray* ArrivedCues(wxDataObject* data)
+{
+    auto* composite = dynamic_cast<wxDataObjectComposite*>(data);
+    if (!composite || composite->GetReceivedFormat() != GetScriptClipboardFormat())
+        return nullptr;
+    return &DraggedCuesOf(data);
 }
 
 // The mark: a plain dark window over the list, moved and shown or hidden.
@@ -162,7 +173,7 @@ int CCueListDragDrop::RunDrag(const CMainItemArray& cues, bool allowMove)
     g_deckDragCues = &m_dragCopies;
     g_deckRightDrag = m_rightDrag;
     wxDropSource source(*m_dragData, &m_list);
-    const wxDragResult result = source.DoDragDrop(allowMove ? wxDrag_AllowMove : wxDrag_CopyOnly);
+    const wxDragResult result = RunDragLoop(source, allowMove ? wxDrag_AllowMove : wxDrag_CopyOnly);
     g_deckDragCues = nullptr;
     g_deckRightDrag = false;
     if (services.endOwnDrag)
@@ -177,12 +188,13 @@ bool CCueListDragDrop::IsOverFileCombo() const
     return m_combo && m_combo->IsShownOnScreen() && m_combo->GetScreenRect().Contains(wxGetMousePosition());
 }
 
-CueDragState CCueListDragDrop::ReadDrag(wxDataObject* data, const wxPoint& point) const
+CueDragState CCueListDragDrop::ReadDrag(wxDataObject* data, const wxPoint& point)
 {
     CueDragState drag;
     drag.hasFiles = m_fileDrag;
     drag.hasCues = m_cueDrag;
-    // Files this program knows already (handed over without the window system) are judged now.
+    // Files whose names have arrived (asked for as the drag entered, or handed over
+    // without the window system) are judged now.
     if (auto* composite = dynamic_cast<wxDataObjectComposite*>(data))
         if (composite->GetReceivedFormat().GetType() == wxDF_FILENAME)
             if (auto* files = dynamic_cast<wxFileDataObject*>(composite->GetObject(wxDF_FILENAME))) {
@@ -193,8 +205,10 @@ CueDragState CCueListDragDrop::ReadDrag(wxDataObject* data, const wxPoint& point
         drag.cues = nullptr;
     else if (g_deckDragCues)
         drag.cues = g_deckDragCues;
-    else if (const auto& own = CueDropServices().ownDragCues)
+    else if (const auto& own = CueDropServices().ownDragCues; own && own())
         drag.cues = own();
+    else
+        drag.cues = ArrivedCues(data);
     drag.overFileCombo = IsOverFileCombo();
     const wxPoint screen = m_deck.ClientToScreen(point);
     drag.inListWindow = m_list.GetScreenRect().Contains(screen);
@@ -264,8 +278,8 @@ bool CCueListDragDrop::OnDrop(wxDataObject* data, wxDragResult effect, const wxP
         m_engine.OnDragLeave();
         return false;
     }
-    // Another program's files are named only now: they meet the deck's rule for files here,
-    // as known files do over the list.
+    // Files whose names arrive only with the drop meet the deck's rule for files here, as
+    // files named earlier did over the list.
     if (auto* composite = dynamic_cast<wxDataObjectComposite*>(data);
         composite && composite->GetReceivedFormat().GetType() == wxDF_FILENAME)
         if (auto* files = dynamic_cast<wxFileDataObject*>(composite->GetObject(wxDF_FILENAME))) {
@@ -392,6 +406,7 @@ wxPoint CCueListDropTarget::ToDeck(wxCoord x, wxCoord y) const
 
 bool CCueListDropTarget::OnDrop(wxCoord, wxCoord)
 {
+    DragDropped();
     // A refusing answer leaves the toolkit's drag with the last target's effect (the
     // toolkit is not told "none"), so a drop here that was refused must not ask for the
     // data: the source would take the drop for that effect (a move would delete its cues).
@@ -400,11 +415,13 @@ bool CCueListDropTarget::OnDrop(wxCoord, wxCoord)
 
 wxDragResult CCueListDropTarget::OnEnter(wxCoord x, wxCoord y, wxDragResult)
 {
+    FetchDragData(x, y);
     return m_owner.OnDragEnter(GetDataObject(), CurrentDragKeyState(), ToDeck(x, y));
 }
 
 wxDragResult CCueListDropTarget::OnDragOver(wxCoord x, wxCoord y, wxDragResult)
 {
+    FetchDragData(x, y);
     return m_owner.OnDragOver(GetDataObject(), CurrentDragKeyState(), ToDeck(x, y));
 }
 

@@ -93,7 +93,7 @@ public:
     static void SetMenuAnswer(std::function<int()> answer);
 
 private:
-    CueDragState ReadDrag(wxDataObject* data, const wxPoint& point) const;
+    CueDragState ReadDrag(wxDataObject* data, const wxPoint& point);
     bool IsOverFileCombo() const;
     void DoDeferredLeave();
 

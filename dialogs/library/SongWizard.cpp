@@ -487,15 +487,34 @@ void CSongWizardAddLyric::OnTypeChosen()
         m_number->SetValue(NextStanzaNumber(m_content, type));
 }
 
+void CSongWizardAddLyric::KeepTypedText()
+{
+    const wxString text = m_text->GetValue();
+    const int number = m_number->GetValue();
+    if (text.empty() || text == m_filledText || !IsValidStanzaNumber(number))
+        return;
+    AddOrReplaceStanza(m_content, std::max(0, m_type->GetSelection()), number, text);
+    m_filledText = text;
+}
+
 void CSongWizardAddLyric::OnStanzaChosen()
 {
     const int row = m_list->GetSelection();
     if (row == wxNOT_FOUND)
         return;
-    const auto& stanza = m_content[size_t(reinterpret_cast<intptr_t>(m_list->GetClientData(unsigned(row))))];
+    const CVerse10WithText chosen = m_content[size_t(reinterpret_cast<intptr_t>(m_list->GetClientData(unsigned(row))))];
+    const size_t before = m_content.size();
+    KeepTypedText();
+    int position = 0;
+    FindVerse10Position(m_content, chosen, position);
+    // A stanza the kept text added takes a row of its own: the rows are made again.
+    if (m_content.size() != before)
+        FillList(position);
+    const auto& stanza = m_content[size_t(position)];
     m_type->SetSelection(stanza.SlideType <= SlideInterlude ? stanza.SlideType : 0);
     m_number->SetValue(stanza.Number);
     m_text->ChangeValue(stanza.Text);
+    m_filledText = stanza.Text;
 }
 
 bool CSongWizardAddLyric::AddStanza()
@@ -512,6 +531,7 @@ bool CSongWizardAddLyric::AddStanza()
     FillList(index);
     m_number->SetValue(number + 1);
     m_text->ChangeValue(wxString());
+    m_filledText.clear();
     m_text->SetFocus();
     return true;
 }

@@ -168,8 +168,13 @@ private:
     void FillList(int selectIndex);
     void OnTypeChosen();
     void OnStanzaChosen();
+    // Text typed into the field since it was last filled goes into its stanza, as Add
+    // Stanza would put it: choosing another stanza must not throw an edit away.
+    void KeepTypedText();
 
     CVerseArray10WithText& m_content;
+    // The field's text as the page last filled it.
+    wxString m_filledText;
     wxChoice* m_type = nullptr;
     wxSpinCtrl* m_number = nullptr;
     wxListBox* m_list = nullptr;

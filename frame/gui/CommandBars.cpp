@@ -92,22 +92,6 @@ wxString JoinBarCommands(const std::vector<int>& commands)
     return wxJoin(parts, ',');
 }
 
-// `to` counts places before the moving entry has left its own.
-bool MoveEntry(std::vector<int>& commands, int from, int to)
-{
-    const int count = static_cast<int>(commands.size());
-    if (from < 0 || from >= count || to < 0 || to > count)
-        return false;
-    if (to > from)
-        --to;
-    if (to == from)
-        return false;
-    const int command = commands[static_cast<size_t>(from)];
-    commands.erase(commands.begin() + from);
-    commands.insert(commands.begin() + to, command);
-    return true;
-}
-
 // A plain square picture for the panic buttons.
 wxBitmap PanicBitmap(const wxColour& fill, bool bars, int size)
 {
@@ -278,37 +262,16 @@ bool CMainFrame::AddBarCommand(CommandBar bar, int command)
 std::vector<int> CMainFrame::GetUserMenus() const
 {
     std::vector<int> menus;
-    std::function<void(const std::vector<int>&)> walk = [&](const std::vector<int>& commands) {
-        for (int command : commands)
-            if (IsBarUserMenu(command) && std::find(menus.begin(), menus.end(), command) == menus.end()) {
-                menus.push_back(command);
-                walk(GetUserMenuCommands(command));
-            }
-    };
-    walk(GetBarCommands(CommandBar::Standard));
-    walk(GetBarCommands(CommandBar::PanicButtons));
+    m_userMenus.CollectMenus(GetBarCommands(CommandBar::Standard), menus);
+    m_userMenus.CollectMenus(GetBarCommands(CommandBar::PanicButtons), menus);
     return menus;
 }
 
-bool CMainFrame::UserMenuHolds(int menu, int inner) const
+bool CMainFrame::UserMenuAccepts(int command) const
 {
-    for (int command : GetUserMenuCommands(menu))
-        if (IsBarUserMenu(command) && (command == inner || UserMenuHolds(command, inner)))
-            return true;
-    return false;
-}
-
-int CMainFrame::MakeUserMenu()
-{
-    const std::vector<int> used = GetUserMenus();
-    for (int n = 0; n < kBarUserMenuLimit; ++n) {
-        const int menu = kBarUserMenu - n;
-        if (std::find(used.begin(), used.end(), menu) == used.end()) {
-            m_userMenus[menu] = UserMenu{LoadResString(9162), {}};
-            return menu;
-        }
-    }
-    return kBarSeparator;
+    if (command > 0)
+        return MapCommandId(command) < 32767 && !LoadResString(static_cast<unsigned>(command)).empty();
+    return IsMenuPopup(command);
 }
 
 bool CMainFrame::InsertBarCommand(CommandBar bar, int command, int index)
@@ -316,20 +279,15 @@ bool CMainFrame::InsertBarCommand(CommandBar bar, int command, int index)
     CCVBar* tools = Bar(bar);
     if (!tools || command == kBarSeparator)
         return false;
-    if (command == kBarNewMenu) {
-        command = MakeUserMenu();
-        if (command == kBarSeparator)
-            return false;
-    } else if (IsBarUserMenu(command)) {
-        // A menu sits in one place: on one bar, or in one of the user's menus.
-        if (m_userMenus.find(command) == m_userMenus.end())
-            return false;
+    // A menu sits in one place: on one bar, or in one of the user's menus.
+    if (IsBarUserMenu(command) && m_userMenus.Has(command)) {
         const CommandBar other = bar == CommandBar::Standard ? CommandBar::PanicButtons : CommandBar::Standard;
         if (Bar(other) && Bar(other)->GetToolIndex(ToolIdOf(command)) != wxNOT_FOUND)
             RemoveBarCommand(other, command);
-        for (auto& [id, menu] : m_userMenus)
-            menu.commands.erase(std::remove(menu.commands.begin(), menu.commands.end(), command), menu.commands.end());
     }
+    command = m_userMenus.TakeForBar(command, GetUserMenus());
+    if (command == kBarSeparator)
+        return false;
     const int count = static_cast<int>(tools->GetToolCount());
     index = std::clamp(index, 0, count);
     const int from = tools->GetToolIndex(ToolIdOf(command));
@@ -346,7 +304,7 @@ bool CMainFrame::MoveBarCommand(CommandBar bar, int from, int to)
 {
     CCVBar* tools = Bar(bar);
     std::vector<int> order = GetBarCommands(bar);
-    if (!tools || !MoveEntry(order, from, to))
+    if (!tools || !MoveBarEntry(order, from, to))
         return false;
     tools->MoveTool(from, to > from ? to - 1 : to);
     RefitBar(tools);
@@ -377,10 +335,9 @@ bool CMainFrame::PutOnBar(CommandBar bar, int command)
         if (IsMenuPopup(command)) {
             title = GetMainMenuPopupTitle(kBarMenuPopup - command);
         } else {
-            const auto found = m_userMenus.find(command);
-            if (found == m_userMenus.end())
+            if (!m_userMenus.Has(command))
                 return false;
-            title = found->second.title;
+            title = m_userMenus.GetTitle(command);
         }
         // A menu on a bar is a button that drops the menu down below itself.
         auto* button = new wxButton(tools, ToolIdOf(command), wxMenuItem::GetLabelText(title), wxDefaultPosition,
@@ -506,16 +463,13 @@ void CMainFrame::ApplyBarCommands(CommandBar bar, const std::vector<int>& comman
 
 wxString CMainFrame::GetUserMenuTitle(int menu) const
 {
-    const auto found = m_userMenus.find(menu);
-    return found == m_userMenus.end() ? wxString() : found->second.title;
+    return m_userMenus.GetTitle(menu);
 }
 
 bool CMainFrame::RenameUserMenu(int menu, const wxString& title)
 {
-    const auto found = m_userMenus.find(menu);
-    if (found == m_userMenus.end() || title.empty())
+    if (!m_userMenus.Rename(menu, title))
         return false;
-    found->second.title = title;
     for (CommandBar bar : {CommandBar::Standard, CommandBar::PanicButtons})
         if (wxAuiToolBar* tools = GetCommandBar(bar))
             if (auto* button = dynamic_cast<wxButton*>(tools->FindWindow(ToolIdOf(menu)))) {
@@ -527,117 +481,56 @@ bool CMainFrame::RenameUserMenu(int menu, const wxString& title)
 
 std::vector<int> CMainFrame::GetUserMenuCommands(int menu) const
 {
-    const auto found = m_userMenus.find(menu);
-    return found == m_userMenus.end() ? std::vector<int>() : found->second.commands;
+    return m_userMenus.GetCommands(menu);
 }
 
 bool CMainFrame::InsertUserMenuCommand(int menu, int command, int index)
 {
     // A menu holds commands, the menu bar's popups and menus of the user's own.
-    if (m_userMenus.find(menu) == m_userMenus.end() || command == kBarSeparator)
-        return false;
-    if (command == kBarNewMenu) {
-        command = MakeUserMenu();
-        if (command == kBarSeparator)
-            return false;
-    } else if (IsBarUserMenu(command)) {
-        // Not into itself nor into a menu inside it; it leaves the place it had.
-        if (m_userMenus.find(command) == m_userMenus.end() || command == menu || UserMenuHolds(command, menu))
-            return false;
-        TakeUserMenuOut(command, menu);
-    } else if (command > 0 && (MapCommandId(command) >= 32767 || LoadResString(static_cast<unsigned>(command)).empty())) {
-        return false;
-    } else if (command < 0 && !IsMenuPopup(command)) {
-        return false;
-    }
-    std::vector<int>& commands = m_userMenus[menu].commands;
-    index = std::clamp(index, 0, static_cast<int>(commands.size()));
-    const auto present = std::find(commands.begin(), commands.end(), command);
-    if (present != commands.end())
-        return MoveEntry(commands, static_cast<int>(present - commands.begin()), index);
-    commands.insert(commands.begin() + index, command);
-    return true;
+    return m_userMenus.Insert(
+        menu, command, index, [this](int entry) { return UserMenuAccepts(entry); },
+        [this](int moved) { TakeUserMenuOffBars(moved); }, GetUserMenus());
 }
 
-void CMainFrame::TakeUserMenuOut(int menu, int keptIn)
+void CMainFrame::TakeUserMenuOffBars(int menu)
 {
     for (CommandBar bar : {CommandBar::Standard, CommandBar::PanicButtons}) {
         const std::vector<int> commands = GetBarCommands(bar);
         if (std::find(commands.begin(), commands.end(), menu) != commands.end())
             RemoveBarCommand(bar, menu);
     }
-    for (auto& [id, other] : m_userMenus)
-        if (id != keptIn)
-            other.commands.erase(std::remove(other.commands.begin(), other.commands.end(), menu), other.commands.end());
 }
 
 bool CMainFrame::InsertUserMenuSeparator(int menu, int index)
 {
-    const auto found = m_userMenus.find(menu);
-    if (found == m_userMenus.end())
-        return false;
-    std::vector<int>& commands = found->second.commands;
-    const int count = static_cast<int>(commands.size());
-    if (index <= 0 || index >= count || commands[static_cast<size_t>(index)] == kBarSeparator ||
-        commands[static_cast<size_t>(index) - 1] == kBarSeparator)
-        return false;
-    commands.insert(commands.begin() + index, kBarSeparator);
-    return true;
+    return m_userMenus.InsertSeparator(menu, index);
 }
 
 bool CMainFrame::RemoveUserMenuEntry(int menu, int index)
 {
-    const auto found = m_userMenus.find(menu);
-    if (found == m_userMenus.end() || index < 0 || index >= static_cast<int>(found->second.commands.size()))
-        return false;
-    found->second.commands.erase(found->second.commands.begin() + index);
-    return true;
+    return m_userMenus.RemoveEntry(menu, index);
 }
 
 bool CMainFrame::MoveUserMenuCommand(int menu, int from, int to)
 {
-    const auto found = m_userMenus.find(menu);
-    return found != m_userMenus.end() && MoveEntry(found->second.commands, from, to);
+    return m_userMenus.Move(menu, from, to);
 }
 
 bool CMainFrame::RemoveUserMenuCommand(int menu, int command)
 {
-    const auto found = m_userMenus.find(menu);
-    if (found == m_userMenus.end())
-        return false;
-    std::vector<int>& commands = found->second.commands;
-    const auto present = std::find(commands.begin(), commands.end(), command);
-    if (present == commands.end())
-        return false;
-    commands.erase(present);
-    return true;
+    return m_userMenus.Remove(menu, command);
 }
 
 wxMenu* CMainFrame::BuildUserMenu(int menu) const
 {
-    const auto found = m_userMenus.find(menu);
-    if (found == m_userMenus.end())
-        return nullptr;
-    auto* popup = new wxMenu;
-    const std::vector<int>& commands = found->second.commands;
-    for (size_t i = 0; i < commands.size(); ++i) {
-        const int command = commands[i];
-        if (command == kBarSeparator) {
-            // A line only between two groups: none at either end, never two together.
-            if (popup->GetMenuItemCount() > 0 && i + 1 < commands.size() && commands[i + 1] != kBarSeparator)
-                popup->AppendSeparator();
-        } else if (IsBarUserMenu(command)) {
-            if (wxMenu* inner = BuildUserMenu(command))
-                popup->AppendSubMenu(inner, GetUserMenuTitle(command));
-        } else if (IsMenuPopup(command)) {
+    return m_userMenus.Build(menu, [](wxMenu& popup, int command) {
+        if (IsMenuPopup(command)) {
             const int index = kBarMenuPopup - command;
-            popup->AppendSubMenu(BuildMainMenuPopup(index, nullptr), GetMainMenuPopupTitle(index));
+            popup.AppendSubMenu(BuildMainMenuPopup(index, nullptr), GetMainMenuPopupTitle(index));
         } else {
-            popup->Append(MapCommandId(command), LoadResString(static_cast<unsigned>(command)),
-                          GetCommandPrompt(command));
+            popup.Append(MapCommandId(command), LoadResString(static_cast<unsigned>(command)), GetCommandPrompt(command));
         }
-    }
-    return popup;
+    });
 }
 
 void CMainFrame::SetCommandBarOptions(const CommandBarOptions& options)
@@ -695,16 +588,16 @@ void CMainFrame::LoadCommandBars()
     std::function<void(int)> readMenu = [&](int menu) {
         read.insert(menu);
         const wxString title = registry.GetString(kCommandBarsSection, UserMenuKey(menu) + "Title", LoadResString(9162));
-        m_userMenus[menu] = UserMenu{title, {}};
+        m_userMenus.Set(menu, title);
         for (int entry : ParseBarCommands(registry.GetString(kCommandBarsSection, UserMenuKey(menu), wxString()))) {
-            std::vector<int>& commands = m_userMenus[menu].commands;
+            std::vector<int>& commands = m_userMenus.Entries(menu);
             if (entry == kBarSeparator) {
                 if (!commands.empty() && commands.back() != kBarSeparator)
                     commands.push_back(entry);
             } else if (IsBarUserMenu(entry)) {
                 if (read.count(entry) == 0) {
                     readMenu(entry);
-                    m_userMenus[menu].commands.push_back(entry);
+                    m_userMenus.Entries(menu).push_back(entry);
                 }
             } else {
                 InsertUserMenuCommand(menu, entry, static_cast<int>(commands.size()));

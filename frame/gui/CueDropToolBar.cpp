@@ -1,5 +1,6 @@
 #include "frame/gui/CueDropToolBar.h"
 
+#include "controls/gui/ModalQuestions.h"
 #include "frame/gui/PaneCue.h"
 #include "frame/gui/PanicButtonPane.h"
 #include "base/CommandIds.h"
@@ -180,7 +181,7 @@ bool CCVBar::BeginCueDrag(const wxPoint& point)
     std::unique_ptr<wxCustomDataObject> data(CreateScriptDataObject(cues));
     m_dragSourceSlot = slot;
     wxDropSource source(*data, this);
-    source.DoDragDrop(wxDrag_CopyOnly);
+    RunDragLoop(source, wxDrag_CopyOnly);
     m_dragSourceSlot = -1;
     CPaneCue::EndOwnDrag();
     cues.RemoveAll();   // the slot's cue stays the slot's
@@ -201,7 +202,8 @@ wxDragResult CCVBar::OnDragOver(wxDataObject* data, int, const wxPoint& point)
     // A drag of this program is judged by its cues.
     if (const CMainItemArray* own = CPaneCue::GetOwnDragCues())
         return CueBarDropEffect(m_dropSlot, m_dragSourceSlot, own, nullptr);
-    // Another program's data may not have arrived yet; it is judged when it is dropped.
+    // Another program's data, asked for as the drag entered, may not have arrived yet: it
+    // is let through until it does (and judged again at the drop).
     auto* composite = dynamic_cast<wxDataObjectComposite*>(data);
     if (composite && composite->GetReceivedFormat().GetType() == wxDF_INVALID)
         return m_dropSlot == m_dragSourceSlot ? wxDragNone : wxDragCopy;
@@ -212,9 +214,7 @@ wxDragResult CCVBar::OnDragOver(wxDataObject* data, int, const wxPoint& point)
             return CueBarDropEffect(m_dropSlot, m_dragSourceSlot, nullptr, &paths);
         }
     }
-    DroppedCues dropped;
-    ReadDroppedCues(data, dropped.cues);
-    return CueBarDropEffect(m_dropSlot, m_dragSourceSlot, &dropped.cues, nullptr);
+    return CueBarDropEffect(m_dropSlot, m_dragSourceSlot, &DraggedCuesOf(data), nullptr);
 }
 
 wxDragResult CCVBar::OnDropEx(wxDataObject* data, wxDragResult dropDefault, wxDragResult, const wxPoint& point)
@@ -247,7 +247,7 @@ bool CCVBar::OnDrop(wxDataObject* data, wxDragResult, const wxPoint& point)
 
 bool CCVBar::DropOnSlot(int slot, CMainItemArray& cues)
 {
-    // Data of another program is read only now: what the drag could not judge is judged here.
+    // Data that arrived only with the drop is judged here.
     if (!replaceSlotCue || CueBarDropEffect(slot, m_dragSourceSlot, &cues, nullptr) == wxDragNone)
         return false;
     auto* first = dynamic_cast<CMainItem*>(cues.GetAt(0));

@@ -2,9 +2,12 @@
 #include "controls/gui/FileDialogs.h"
 #include "frame/ScriptDocTemplate.h"
 #include "frame/gui/FrameHooks.h"
+#include "frame/gui/ReportView.h"
 #include "frame/gui/MainFrame.h"
 #include "frame/gui/ScriptChecksView.h"
+#include "model/ItemClipboard.h"
 #include "model/ScriptDoc.h"
+#include "model/gui/QuilletDoc.h"
 #include "platform/Paths.h"
 
 #include <wx/app.h>
@@ -98,4 +101,22 @@ void CMyDocManager::OnFileOpenCommand(wxCommandEvent&)
         GetFrameHooks().openScriptFile(name);
     else
         CreateDocument(name, wxDOC_SILENT);
+}
+
+namespace {
+
+class CScriptFileTemplate : public wxDocTemplate {
+public:
+    using wxDocTemplate::wxDocTemplate;
+    // The toolkit matches the filter's extensions with case: a script from a Windows
+    // folder ("SUNDAY.CVK") or an old binary one would find no template.
+    bool FileMatchesTemplate(const wxString& path) override { return IsScriptFile(path); }
+};
+
+} // namespace
+
+void CMyDocManager::AddScriptTemplate(wxDocManager& manager)
+{
+    new CScriptFileTemplate(&manager, "Cantivo Script", "*.cvk;*.cvm;*.box", "", "cvk", "CQuilletDoc", "CReportView",
+                            wxCLASSINFO(CQuilletDoc), wxCLASSINFO(CReportView));
 }

@@ -156,15 +156,14 @@ wxDragResult DropPreviewDragOver(CPreviewWndWithDrop& window, wxDataObject* data
     // A drag of this program is judged by its cues.
     if (const CMainItemArray* own = CPaneCue::GetOwnDragCues())
         return AcceptsDroppedCues(window, *own) ? wxDragCopy : wxDragNone;
-    // Another program's data may not have arrived yet; it is judged when it is dropped.
+    // Another program's data, asked for as the drag entered, may not have arrived yet: it
+    // is let through until it does (and judged again at the drop).
     auto* composite = dynamic_cast<wxDataObjectComposite*>(data);
     if (!composite || composite->GetReceivedFormat().GetType() == wxDF_INVALID)
         return wxDragCopy;
     if (!DroppedFilesAccepted(data))
         return wxDragNone;
-    DroppedCues dropped;
-    ReadDroppedCues(data, dropped.cues);
-    return AcceptsDroppedCues(window, dropped.cues) ? wxDragCopy : wxDragNone;
+    return AcceptsDroppedCues(window, DraggedCuesOf(data)) ? wxDragCopy : wxDragNone;
 }
 
 bool DropPreviewDrop(CPreviewWndWithDrop& window, const wxPoint& point, wxDataObject& data)
@@ -177,7 +176,7 @@ bool DropPreviewDrop(CPreviewWndWithDrop& window, const wxPoint& point, wxDataOb
                 if (auto* cue = dynamic_cast<CMainItem*>(entry))
                     if (std::unique_ptr<CMainItem> copy = CloneItem(*cue))
                         dropped.cues.Add(copy.release());
-    // Dropped data is checked again: another program's data was let through unread.
+    // Dropped data is checked again: data that had not arrived was let through unread.
     if (!DroppedFilesAccepted(&data) || !AcceptsDroppedCues(window, dropped.cues))
         return false;
     if (CPaneCue::IsOwnRightButtonDrag()) {

@@ -243,13 +243,60 @@ wxAuiPaneInfo* CFrameDockManager::DropOnCaption(const wxAuiPaneInfo& pane, const
     return target;
 }
 
+bool CFrameDockManager::MayDockAt(const wxAuiPaneInfo& newPos, const wxAuiPaneInfo& under, const wxRect& area,
+                                  const wxPoint& point)
+{
+    if (newPos.dock_direction != under.dock_direction || newPos.dock_layer != under.dock_layer)
+        return false;
+    // The manager makes a new column (a new row at the top or the bottom) when the point
+    // lies this close to the outer edge of a pane's window.
+    constexpr int kNewRowStrip = 10;
+    switch (under.dock_direction) {
+    case wxAUI_DOCK_LEFT:
+        return point.x >= area.x + kNewRowStrip && newPos.dock_row == under.dock_row;
+    case wxAUI_DOCK_RIGHT:
+        return point.x <= area.GetRight() - kNewRowStrip && newPos.dock_row == under.dock_row;
+    // A pane at the top or the bottom has its neighbours left and right in its row: above
+    // or below it is a row of its own.
+    case wxAUI_DOCK_TOP: return point.y < area.y + kNewRowStrip;
+    case wxAUI_DOCK_BOTTOM: return point.y > area.GetBottom() - kNewRowStrip;
+    default: return false;
+    }
+}
+
+bool CFrameDockManager::MayDockAt(const wxAuiPaneInfo& pane, const wxAuiPaneInfo& newPos, const wxPoint& point)
+{
+    // Tool bars and floating are not docking.
+    if (pane.IsToolbar() || newPos.IsFloating() || !newPos.IsDocked())
+        return true;
+    const wxAuiDockUIPart* part = HitTest(point.x, point.y);
+    const wxAuiPaneInfo* under = part ? part->pane : nullptr;
+    if (!under || under->window == pane.window || !under->IsDocked() || !under->IsShown() || under->IsToolbar() ||
+        under->dock_direction == wxAUI_DOCK_CENTER)
+        return false;
+    // The pane's window, as the manager measures it (its caption and border left out).
+    wxRect area = under->rect;
+    for (size_t i = 0; i < m_uiParts.GetCount(); ++i) {
+        const wxAuiDockUIPart& candidate = m_uiParts.Item(i);
+        if (candidate.type == wxAuiDockUIPart::typePane && candidate.pane == under) {
+            area = candidate.rect;
+            break;
+        }
+    }
+    return MayDockAt(newPos, *under, area, point);
+}
+
 bool CFrameDockManager::ProcessDockResult(wxAuiPaneInfo& target, const wxAuiPaneInfo& newPos)
 {
     wxWindow* managed = GetManagedWindow();
     const bool held = wxGetMouseState().LeftIsDown();
-    wxAuiPaneInfo* over = managed ? DropOnCaption(target, managed->ScreenToClient(wxGetMousePosition()), !held) : nullptr;
-    if (!over)
+    const wxPoint point = managed ? managed->ScreenToClient(wxGetMousePosition()) : wxPoint();
+    wxAuiPaneInfo* over = managed ? DropOnCaption(target, point, !held) : nullptr;
+    if (!over) {
+        if (managed && !MayDockAt(target, newPos, point))
+            return false;
         return wxAuiManager::ProcessDockResult(target, newPos);
+    }
     // No docking place: the pane joins the group, or shows that it would.
     m_captionHint = held ? over->name : wxString();
     return false;

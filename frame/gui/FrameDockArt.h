@@ -112,9 +112,21 @@ public:
     // A floating pane's frame carries our caption.
     wxAuiFloatingFrame* CreateFloatingFrame(wxWindow* parent, const wxAuiPaneInfo& pane) override;
 
+    // The main window's rule for docking a dragged pane: it docks only right above or
+    // below a pane docked at a side of the window, in that pane's column (its row, for a
+    // pane docked at the top or the bottom); the window's edges, a new column beside a
+    // pane and the script view refuse it, and the pane stays floating. `under` is the
+    // docked pane under the point and `area` its window's rectangle (where the manager
+    // tells an insertion of a new column from one into the pane's own).
+    static bool MayDockAt(const wxAuiPaneInfo& newPos, const wxAuiPaneInfo& under, const wxRect& area,
+                          const wxPoint& point);
+    // The rule at a point of the managed window (client coordinates) for the pane.
+    bool MayDockAt(const wxAuiPaneInfo& pane, const wxAuiPaneInfo& newPos, const wxPoint& point);
+
 protected:
     // wxAUI has no tabs of docked panes: a drop on a caption joins its group rather than
-    // docking beside it, and the hint covers the pane it joins.
+    // docking beside it, and the hint covers the pane it joins. Any other dock follows
+    // the docking rule (MayDockAt).
     bool ProcessDockResult(wxAuiPaneInfo& target, const wxAuiPaneInfo& newPos) override;
     void HideHint() override;
 

@@ -14,6 +14,7 @@
 
 class CLyricItem;
 class CMainItem;
+class ICustomizeBars;
 class CReportView;
 class wxWindow;
 struct CPreviewSourceKey;
@@ -96,6 +97,12 @@ struct CFrameHooks {
     // Logo, Black, Bars by their panic-button menu ids (226, 225, 224) and Stop All.
     std::function<void(int commandId)> logoBlackBars;
     std::function<void()> stopAll;
+    // A Time Trigger window closed: the application's current cue index becomes -1 and the
+    // flag beside it 0.
+    std::function<void()> resetCurrentCue;
+    // The customize sheet over a window's bars other than the main window's (returns
+    // when the sheet closes).
+    std::function<void(ICustomizeBars& bars)> customizeBars;
     // Preview engines showing a source redraw its item.
     std::function<void(const CPreviewSourceKey& key)> refreshPreviewEngines;
     // Closing: the cue properties box may refuse (false), the save-all step may refuse.

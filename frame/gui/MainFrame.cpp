@@ -120,8 +120,11 @@ wxWindow* FindPaneWindowIn(int id, const CMainFrame* frame, wxWindow* scriptView
     return frame ? frame->GetPane(id) : nullptr;
 }
 
-CMyDocManager::CMyDocManager()
+// Initialised here rather than by the toolkit's constructor, which would make the recent
+// file list before this class's own (OnCreateFileHistory) could be called.
+CMyDocManager::CMyDocManager() : wxDocManager(0, false)
 {
+    Initialize();
     SetMaxDocsOpen(1);
     Bind(wxEVT_MENU, &CMyDocManager::OnFileNewCommand, this, wxID_NEW);
     Bind(wxEVT_MENU, &CMyDocManager::OnFileOpenCommand, this, wxID_OPEN);
@@ -130,9 +133,45 @@ CMyDocManager::CMyDocManager()
         Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, id);
 }
 
+namespace {
+
+// The recent files of the File menu stand where the menu was built with them, before its
+// last separator and "Exit"; the toolkit's list would add each new one at the menu's end.
+class CRecentFileHistory : public wxFileHistory {
+public:
+    using wxFileHistory::wxFileHistory;
+
+    void AddFileToHistory(const wxString& file) override
+    {
+        wxFileHistory::AddFileToHistory(file);
+        for (wxList::compatibility_iterator node = GetMenus().GetFirst(); node; node = node->GetNext())
+            KeepBeforeExit(*static_cast<wxMenu*>(node->GetData()));
+    }
+
+private:
+    void KeepBeforeExit(wxMenu& menu) const
+    {
+        std::vector<wxMenuItem*> entries;
+        for (size_t i = 0; i < GetCount(); ++i)
+            if (wxMenuItem* item = menu.FindItem(GetBaseId() + static_cast<int>(i)))
+                entries.push_back(menu.Remove(item));
+        // The separator the toolkit put before the first entry it added at the end.
+        while (menu.GetMenuItemCount() > 0 && menu.FindItemByPosition(menu.GetMenuItemCount() - 1)->IsSeparator())
+            menu.Destroy(menu.FindItemByPosition(menu.GetMenuItemCount() - 1));
+        size_t at = menu.GetMenuItemCount();
+        while (at > 0 && !menu.FindItemByPosition(at - 1)->IsSeparator())
+            --at;
+        at = at > 0 ? at - 1 : menu.GetMenuItemCount();
+        for (wxMenuItem* item : entries)
+            menu.Insert(at++, item);
+    }
+};
+
+} // namespace
+
 wxFileHistory* CMyDocManager::OnCreateFileHistory()
 {
-    return new wxFileHistory(10);
+    return new CRecentFileHistory(10);
 }
 
 // ---------------------------------------------------------------- creation

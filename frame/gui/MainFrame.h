@@ -5,6 +5,7 @@
 #pragma once
 
 #include "frame/PaneTabGroups.h"
+#include "frame/gui/CustomizeBars.h"
 #include "frame/gui/FrameDockArt.h"
 #include "frame/gui/SongViews.h"
 
@@ -81,27 +82,6 @@ enum PaneOption : int {
 
 // The command bars the customize sheet works on.
 enum class CommandBar { Standard, PanicButtons };
-// On a command bar's list of commands: a separator, the menu bar's popups (the popup of
-// index i is kBarMenuPopup - i) and the user's own menus (kBarUserMenu - n), which the
-// command kBarNewMenu makes where it is put.
-inline constexpr int kBarSeparator = 0;
-inline constexpr int kBarMenuPopup = -1;
-inline constexpr int kBarNewMenu = -999;
-inline constexpr int kBarUserMenu = -1000;
-inline constexpr int kBarUserMenuLimit = 100;
-constexpr bool IsBarUserMenu(int command)
-{
-    return command <= kBarUserMenu && command > kBarUserMenu - kBarUserMenuLimit;
-}
-
-// The bars' options of the customize sheet.
-struct CommandBarOptions {
-    bool largeIcons = false;
-    bool screenTips = true;
-    bool shortcutsInTips = false;
-    bool operator==(const CommandBarOptions&) const = default;
-};
-
 // The layouts: 0 "Simple", 1 "Standard"; user workspaces are 40079-40088.
 enum FrameLayout : int { LayoutSimple = 0, LayoutStandard = 1 };
 
@@ -305,11 +285,10 @@ private:
     wxBitmapBundle BarPicture(int command) const;
     wxString BarTip(int command, const wxString& name) const;
     void ApplyBarOptions();
-    int MakeUserMenu();
-    // True when the menu holds `inner`, directly or inside a menu of its own.
-    bool UserMenuHolds(int menu, int inner) const;
-    // The menu leaves the bars and every menu but `keptIn`.
-    void TakeUserMenuOut(int menu, int keptIn);
+    // The menu leaves the bars.
+    void TakeUserMenuOffBars(int menu);
+    // Whether a command may stand in a user's menu: one with a name, or a menu bar popup.
+    bool UserMenuAccepts(int command) const;
     void OnActivateFrame(wxActivateEvent& event);
     void OnContextMenuFrame(wxContextMenuEvent& event);
     void OnEditBuiltInCue(wxCommandEvent& event);
@@ -367,11 +346,7 @@ private:
     bool m_layoutSaved = false;
     bool m_indicators[3] = {false, false, false};
     std::unique_ptr<IFrameWorkspaces> m_workspaces;
-    struct UserMenu {
-        wxString title;
-        std::vector<int> commands;
-    };
-    std::map<int, UserMenu> m_userMenus;
+    CUserMenuSet m_userMenus;
     CommandBarOptions m_barOptions;
     // The tips of the bars' tools as made, before the options shorten them.
     std::map<int, wxString> m_toolTips;
@@ -407,4 +382,9 @@ public:
     // A script that cannot be read is found out before the open one is closed: the
     // user keeps the script in front of them, unchanged.
     wxDocument* CreateDocument(const wxString& path, long flags = 0) override;
+
+    // Adds the template of the program's scripts (document CQuilletDoc, view CReportView):
+    // a script is named by any of the script extensions, the XML one and the two older
+    // binary ones, in any letter case.
+    static void AddScriptTemplate(wxDocManager& manager);
 };

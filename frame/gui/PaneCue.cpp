@@ -3,6 +3,7 @@
 #include "base/CommandIds.h"
 #include "controls/gui/DragDropControls.h"
 #include "base/GlobalHelpers.h"
+#include "controls/gui/ModalQuestions.h"
 #include "frame/gui/FrameHooks.h"
 #include "frame/gui/ReportView.h"
 #include "library/SongLoadSave.h"
@@ -174,12 +175,14 @@ void CPaneCue::BeginOwnDrag(const CMainItemArray* cues, bool rightButton)
 {
     g_ownDragCues = cues;
     g_ownRightDrag = rightButton;
+    CDragDataFetch::SetOwnDragNamed(cues != nullptr);
 }
 
 void CPaneCue::EndOwnDrag()
 {
     g_ownDragCues = nullptr;
     g_ownRightDrag = false;
+    CDragDataFetch::SetOwnDragNamed(false);
 }
 
 std::unique_ptr<wxMenu> CPaneCue::BuildDropMenu()
@@ -250,7 +253,7 @@ void CPaneCue::DragPaneCue(bool rightButton)
     BeginOwnDrag(&cues, rightButton);
     std::unique_ptr<wxCustomDataObject> data(CreateScriptDataObject(cues));
     wxDropSource source(*data, this);
-    source.DoDragDrop(wxDrag_CopyOnly);
+    RunDragLoop(source, wxDrag_CopyOnly);
     EndOwnDrag();
     cues.RemoveAll();   // the pane's cue stays the pane's
     m_dragSource = false;
@@ -280,13 +283,12 @@ wxDragResult CPaneCue::OnDragOver(wxDataObject* data, int, const wxPoint&)
     // A drag of this program is judged by its cues.
     if (g_ownDragCues)
         return DropEffectFor(*g_ownDragCues);
-    // Another program's data may not have arrived yet; it is judged when it is dropped.
+    // Another program's data, asked for as the drag entered, may not have arrived yet: it
+    // is let through until it does (and judged again at the drop).
     auto* composite = dynamic_cast<wxDataObjectComposite*>(data);
     if (composite && composite->GetReceivedFormat().GetType() == wxDF_INVALID)
         return wxDragCopy;
-    DroppedCues dropped;
-    ReadDroppedCues(data, dropped.cues);
-    return DropEffectFor(dropped.cues);
+    return DropEffectFor(DraggedCuesOf(data));
 }
 
 wxDragResult CPaneCue::OnDropEx(wxDataObject* data, wxDragResult dropDefault, wxDragResult, const wxPoint& point)

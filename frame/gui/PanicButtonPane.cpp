@@ -296,7 +296,8 @@ wxDragResult CPanikButtonPane::OnDragOver(wxDataObject* data, int, const wxPoint
     if (const CMainItemArray* own = CPaneCue::GetOwnDragCues())
         return AcceptAt(point, own, nullptr);
     auto* composite = dynamic_cast<wxDataObjectComposite*>(data);
-    // Another program's data may not have arrived yet; it is judged when it is dropped.
+    // Another program's data, asked for as the drag entered, may not have arrived yet: it
+    // is let through until it does (and judged again at the drop).
     if (composite && composite->GetReceivedFormat().GetType() == wxDF_INVALID) {
         const wxWindow* control = ControlAt(point);
         return control && control->GetId() != IDC_PANIC_STOP_ALL ? wxDragCopy : wxDragNone;
@@ -307,9 +308,7 @@ wxDragResult CPanikButtonPane::OnDragOver(wxDataObject* data, int, const wxPoint
             return AcceptAt(point, nullptr, &paths);
         }
     }
-    DroppedCues dropped;
-    ReadDroppedCues(data, dropped.cues);
-    return AcceptAt(point, &dropped.cues, nullptr);
+    return AcceptAt(point, &DraggedCuesOf(data), nullptr);
 }
 
 wxDragResult CPanikButtonPane::OnDropEx(wxDataObject* data, wxDragResult dropDefault, wxDragResult,
@@ -327,7 +326,7 @@ wxDragResult CPanikButtonPane::OnDropEx(wxDataObject* data, wxDragResult dropDef
 
 bool CPanikButtonPane::OnDrop(wxDataObject* data, wxDragResult, const wxPoint& point)
 {
-    // Another program's files were let through unread: one media file only.
+    // Files let through before their names arrived: one media file only.
     auto* composite = dynamic_cast<wxDataObjectComposite*>(data);
     if (composite && composite->GetReceivedFormat() == wxDataFormat(wxDF_FILENAME)) {
         auto* files = dynamic_cast<wxFileDataObject*>(composite->GetObject(wxDataFormat(wxDF_FILENAME)));

@@ -91,7 +91,7 @@ long LayerClipLength(CMotionManager& motion)
 {
     // A length read before the clip is ready is 0 and not kept.
     if (motion.m_clipLength <= 0) {
-        CMediaHandle* handle = motion.m_pFollow ? motion.m_pFollow->GetHandle() : motion.GetHandle();
+        CMediaHandle* handle = motion.GetPlayingHandle();
         if (handle) {
             if (motion.m_pFollow)
                 motion.m_clipLength = handle->GetClipLength(1);

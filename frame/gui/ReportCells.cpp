@@ -119,14 +119,33 @@ int SpanLeft(const CellDrawArgs& args)
     return left;
 }
 
-// The text cut with an ellipsis to the width; measured once when it fits.
+// The text cut with an ellipsis to the width; measured once when it fits. No character
+// is narrower than a pixel, so of a longer text only what could be shown is measured:
+// a page of one line of a megabyte held the window for minutes.
 wxString FitText(wxDC& dc, const wxString& text, int width)
 {
     if (width <= 0)
         return wxString();
-    if (dc.GetTextExtent(text).x <= width)
+    const size_t most = size_t(width) + 1;
+    if (text.length() < most && dc.GetTextExtent(text).x <= width)
         return text;
-    return wxControl::Ellipsize(text, dc, wxELLIPSIZE_END, width, wxELLIPSIZE_FLAGS_NONE);
+    return wxControl::Ellipsize(text.length() > most ? text.Left(most) : text, dc, wxELLIPSIZE_END, width,
+                                wxELLIPSIZE_FLAGS_NONE);
+}
+
+// How many characters of the text's start fit in the width (at least one): found by
+// halving, from no more characters than the width has pixels.
+size_t FittingLength(wxDC& dc, const wxString& text, int width)
+{
+    size_t low = 1, high = std::min(text.length(), size_t(std::max(width, 1)));
+    while (low < high) {
+        const size_t middle = low + (high - low + 1) / 2;
+        if (dc.GetTextExtent(text.Left(middle)).x <= width)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
 }
 
 // The top of a line of text in its box: centred; in a box lower than the line (the row's
@@ -159,13 +178,13 @@ void DrawNoteLines(wxDC& dc, const wxString& note, const wxRect& area)
                 more = true;
                 break;
             }
-            size_t fit = rest.length();
-            while (fit > 0 && dc.GetTextExtent(rest.Left(fit)).x > area.width) {
-                const size_t space = rest.Left(fit - 1).find_last_of(' ');
-                fit = space == wxString::npos ? fit - 1 : space;
+            size_t fit = FittingLength(dc, rest, area.width);
+            // A line that breaks ends at the last blank before the first word that does not fit.
+            if (fit < rest.length()) {
+                const size_t space = rest.Left(fit + 1).find_last_of(' ');
+                if (space != wxString::npos && space > 0)
+                    fit = space;
             }
-            if (fit == 0)
-                fit = 1;
             lines.push_back(rest.Left(fit));
             rest = rest.Mid(fit);
             rest.Trim(false);

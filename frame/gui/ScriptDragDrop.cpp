@@ -13,6 +13,7 @@
 #include "frame/gui/PaneCue.h"
 #include "frame/gui/ReportControl.h"
 #include "frame/gui/ReportView.h"
+#include "model/ItemClipboard.h"
 #include "model/ItemFactory.h"
 #include "model/ScriptDoc.h"
 #include "model/gui/ItemClipboardGui.h"
@@ -188,10 +189,14 @@ CScriptDragDrop::CScriptDragDrop(CReportView& view)
     : m_view(view), m_actions(std::make_unique<CDropActions>(view.Core(), view.Editing())),
       m_repeat(std::make_unique<RepeatTimer>(*this))
 {
-    auto* data = new wxDataObjectComposite;
-    data->Add(new wxCustomDataObject(GetScriptClipboardFormat()), true);
-    data->Add(new wxFileDataObject);
-    SetDataObject(data);
+    SetDataObject(NewCueDropData());
+    m_fetch.newData = [] { return NewCueDropData(); };
+    // Data that arrives while the pointer rests is read and judged at once.
+    m_fetch.rejudge = [this](wxCoord x, wxCoord y) {
+        PrepareDraggedCues(GetDataObject());
+        JudgeOffer(GetDataObject());
+        return OnDragOver(GetDataObject(), CurrentDragKeyState(), wxPoint(x, y));
+    };
 
     DropHooks& hooks = m_actions->Hooks();
     hooks.trackMenu = [this](unsigned menuId, int x, int y) { return TrackMenu(menuId, wxPoint(x, y)); };
@@ -276,11 +281,13 @@ void CScriptDragDrop::Redraw()
 wxDragResult CScriptDragDrop::OnEnter(wxCoord x, wxCoord y, wxDragResult)
 {
     m_repeat->Start(kRepeatMs);
+    m_fetch.Fetch(x, y);
     return OnDragEnter(GetDataObject(), CurrentDragKeyState(), wxPoint(x, y));
 }
 
 wxDragResult CScriptDragDrop::OnDragOver(wxCoord x, wxCoord y, wxDragResult)
 {
+    m_fetch.Fetch(x, y);
     return OnDragOver(GetDataObject(), CurrentDragKeyState(), wxPoint(x, y));
 }
 
@@ -293,6 +300,7 @@ bool CScriptDragDrop::OnDrop(wxCoord, wxCoord)
 {
     // The data is read and handed over in OnData.
     m_repeat->Stop();
+    m_fetch.Dropped();
     return m_dropPosition != DropNowhere;
 }
 
@@ -314,27 +322,63 @@ wxDragResult CScriptDragDrop::OnData(wxCoord x, wxCoord y, wxDragResult def)
 
 // ---------------------------------------------------------------- the view's operations
 
-void CScriptDragDrop::PrepareDraggedCues(wxDataObject*)
+void CScriptDragDrop::PrepareDraggedCues(wxDataObject* data)
 {
     CCueCommand& dragged = m_actions->DraggedCues();
-    dragged.DeleteAll();
-    m_droppedPath.clear();
-    // Drags of this program carry their cues before the drop; another program's data
-    // arrives with the drop.
-    if (const CMainItemArray* own = CPaneCue::GetOwnDragCues())
+    // Drags of this program name their cues themselves.
+    if (const CMainItemArray* own = CPaneCue::GetOwnDragCues()) {
+        dragged.DeleteAll();
+        m_droppedPath.clear();
+        m_readFrom = nullptr;
         for (CItem* item : *own)
             if (IsCue(item))
                 dragged.Add(CloneItem(*static_cast<CMainItem*>(item)).release());
-    m_actions->TakeScriptPlaces();
+        m_actions->TakeScriptPlaces();
+        return;
+    }
+    // Other drags bring their data as it arrives (asked for as the drag entered); each
+    // arrival is read once.
+    auto* composite = dynamic_cast<wxDataObjectComposite*>(data);
+    const bool arrived = composite && composite->GetReceivedFormat().GetType() != wxDF_INVALID;
+    if (arrived && data == m_readFrom && CDragDataFetch::Arrivals() == m_readCount)
+        return;
+    dragged.DeleteAll();
+    m_droppedPath.clear();
+    m_readFrom = nullptr;
+    if (!arrived)
+        return;
+    try {
+        m_droppedPath = GetDroppedItems(*composite, dragged);
+    } catch (const std::exception& error) {
+        // Read again at the drop, which tells of the damage.
+        wxLogDebug("Dragged cues not read: %s", error.what());
+        dragged.DeleteAll();
+        m_droppedPath.clear();
+        return;
+    }
+    m_readFrom = data;
+    m_readCount = CDragDataFetch::Arrivals();
+}
+
+void CScriptDragDrop::JudgeOffer(wxDataObject* data)
+{
+    // The window system says what the drag offers only inside its notifications: the
+    // repeat timer uses what was said then.
+    const wxDataFormat format = OfferedFormat();
+    m_fileDrag = format.GetType() == wxDF_FILENAME;
+    m_usableFormat = m_fileDrag || format == GetScriptClipboardFormat();
+    // Files whose names have arrived must make cues or be one script.
+    auto* composite = dynamic_cast<wxDataObjectComposite*>(data);
+    if (m_fileDrag && composite && composite->GetReceivedFormat().GetType() == wxDF_FILENAME)
+        if (auto* files = dynamic_cast<wxFileDataObject*>(composite->GetObject(wxDF_FILENAME))) {
+            const std::vector<wxString> paths(files->GetFilenames().begin(), files->GetFilenames().end());
+            m_usableFormat = CanAcceptDroppedFiles(paths, 0);
+        }
 }
 
 wxDragResult CScriptDragDrop::OnDragEnter(wxDataObject* data, int keyState, const wxPoint& point)
 {
-    // The window system says what the drag offers only inside its notifications: the
-    // repeat timer uses what was said on entry.
-    const wxDataFormat format = OfferedFormat();
-    m_fileDrag = format.GetType() == wxDF_FILENAME;
-    m_usableFormat = m_fileDrag || format == GetScriptClipboardFormat();
+    JudgeOffer(data);
     m_markHidden = false;
     m_dropRow = nullptr;
     ClearDropMark();
@@ -697,7 +741,7 @@ wxDragResult CScriptDragDrop::DoDragDrop(std::unique_ptr<wxDataObject> data)
     m_actions->SetDragFromHere(true);
     CPaneCue::BeginOwnDrag(&g_ownCues, m_rightDragFromHere);
     wxDropSource source(*data, report->GetBody());
-    const wxDragResult result = source.DoDragDrop(IsLocked(m_view) ? wxDrag_CopyOnly : wxDrag_AllowMove);
+    const wxDragResult result = RunDragLoop(source, IsLocked(m_view) ? wxDrag_CopyOnly : wxDrag_AllowMove);
     CPaneCue::EndOwnDrag();
     if (result == wxDragMove && !IsLocked(m_view)) {
         // The cues went to another window as a move: they leave the script.

@@ -4,8 +4,10 @@
 // component strip). Selected cues are dragged out in the script format; after a move
 // into another window they leave the script as one undo step.
 //
-// The window system tells a target of a drag only when the pointer moves, and only
-// drags of this program carry their cues before the drop: while a drag is over the
+// Drags of this program name their cues; the data of other drags (another program's,
+// files) is asked for as the drag enters and judged as soon as it arrives, so such a
+// cue or file may land on a cue or on a target of the component strip too. The window
+// system tells a target of a drag only when the pointer moves: while a drag is over the
 // view a 50 ms timer repeats the last drag-over, so a still pointer still expands a
 // hovered section and scrolls; the drop menu of a right-button drag is shown for drags
 // this program began with that button, since the window system does not say which
@@ -62,7 +64,8 @@ public:
                           const wxPoint& point) override;
     void OnDragLeave() override;
 
-    // Fills the dragged cues from the data (own drags: the cues of the drag).
+    // Fills the dragged cues from the data (own drags: the cues of the drag; other drags:
+    // their data once it has arrived).
     void PrepareDraggedCues(wxDataObject* data);
     int DropPositionAt(CReportRow* row, int x, int y) const;
     wxDragResult ClearDropMark();
@@ -88,6 +91,8 @@ public:
     static void SetMenuAnswer(std::function<int(unsigned menuId)> answer);
 
 private:
+    // What the drag offers: files or cues, and whether files that have arrived can drop.
+    void JudgeOffer(wxDataObject* data);
     wxDragResult EffectFor(int keyState) const;
     void Redraw();
     void AutoScroll(const wxPoint& point);
@@ -114,6 +119,11 @@ private:
     // whether the target still exists.
     std::shared_ptr<const int> m_alive = std::make_shared<const int>(0);
     bool m_usableFormat = false;
+    CDragDataFetch m_fetch{*this};
+    // The data the dragged cues were last read from, and the program's count of arrived
+    // drag data then.
+    const wxDataObject* m_readFrom = nullptr;
+    unsigned long m_readCount = 0;
 };
 
 // Gives the view its drag and drop (the drop target of its report, the start of drags).

@@ -824,7 +824,7 @@ int32_t CMediaLayerMotion::GetMediaDuration()
     if (!m_motion)
         return 0;
     if (m_motion->m_clipLength < 0) {
-        CMediaHandle* handle = m_motion->m_pFollow ? m_motion->m_pFollow->GetHandle() : m_motion->GetHandle();
+        CMediaHandle* handle = m_motion->GetPlayingHandle();
         if (handle)
             m_motion->m_clipLength = handle->GetClipLength(m_motion->m_pFollow || !handle->IsSourceLoaded(0) ? 1 : 0);
     }

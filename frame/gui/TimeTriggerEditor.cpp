@@ -4,6 +4,8 @@
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/GridCellTime.h"
 #include "firing/CueFireManager.h"
+#include "frame/gui/CueDropToolBar.h"
+#include "frame/gui/FrameHooks.h"
 #include "media/MediaClassification.h"
 #include "media/MediaData.h"
 #include "model/Item.h"
@@ -11,15 +13,22 @@
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 
+#include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/aui/auibar.h>
+#include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/filename.h>
 #include <wx/grid.h>
+#include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/tokenzr.h>
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
 #include <map>
+#include <memory>
 
 wxDEFINE_EVENT(EVT_TIME_TRIGGER_NOTIFY, wxCommandEvent);
 wxDEFINE_EVENT(EVT_TIME_TRIGGER_TICK, wxCommandEvent);
@@ -41,9 +50,33 @@ enum TriggerEditorText : unsigned {
     TextAt = 63164,
     TextDur = 63165,
     TextNoMoreCues = 63166,
-    TextNoCustomize = 63167,
     TextFirstCueType = 63168,
 };
+
+// The tool bar's first set of commands; the time base box follows them.
+constexpr int kTriggerBarCommands[] = {IdTriggerClearGrid, IdTriggerBrowseAction, IdTriggerSave, kBarSeparator,
+                                       IdTriggerRecord,    IdTriggerStop,         IdTriggerPlayNext};
+// Window ids of the user's menus on the bar.
+constexpr int kFirstUserMenuTool = 16200;
+
+struct TriggerCommand {
+    int id;
+    unsigned text;
+    const char* icon;
+};
+constexpr TriggerCommand kTriggerCommands[] = {
+    {IdTriggerClearGrid, TextClearGrid, "edit-clear"},        {IdTriggerBrowseAction, TextBrowseAction, "document-open"},
+    {IdTriggerSave, TextSave, "document-save"},               {IdTriggerRecord, TextRecord, "media-record"},
+    {IdTriggerStop, TextStop, "media-playback-stop"},         {IdTriggerPlayNext, TextPlayNext, "media-skip-forward"},
+};
+
+const TriggerCommand* FindTriggerCommand(int id)
+{
+    for (const TriggerCommand& command : kTriggerCommands)
+        if (command.id == id)
+            return &command;
+    return nullptr;
+}
 
 const char* const kPlacementSection = "Time Trigger";
 const char* const kPlacementKey = "Placement";
@@ -56,9 +89,9 @@ std::map<wxWindow*, CTBMTrigger*>& Registry()
 }
 CTBMTrigger* g_current = nullptr;   // the window last made current
 
-wxBitmap ThemeIcon(const char* name)
+wxBitmap ThemeIcon(const char* name, int size = 16)
 {
-    return wxArtProvider::GetBitmap(wxString::FromAscii(name), wxART_TOOLBAR, wxSize(16, 16));
+    return wxArtProvider::GetBitmap(wxString::FromAscii(name), wxART_TOOLBAR, wxSize(size, size));
 }
 
 wxString CueTypeName(int type)
@@ -129,24 +162,13 @@ bool CTBMTrigger::Create(wxWindow* parent, CMainItem* item, CCueFireManager* fir
         return false;
     SetMinSize(kMinimumSize);
 
-    m_toolbar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                 wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT | wxAUI_TB_OVERFLOW);
-    m_toolbar->AddTool(IdTriggerClearGrid, LoadResString(TextClearGrid), ThemeIcon("edit-clear"), LoadResString(TextClearGrid));
-    m_toolbar->AddTool(IdTriggerBrowseAction, LoadResString(TextBrowseAction), ThemeIcon("document-open"),
-                       LoadResString(TextBrowseAction));
-    m_toolbar->AddTool(IdTriggerSave, LoadResString(TextSave), ThemeIcon("document-save"), LoadResString(TextSave));
-    m_toolbar->AddSeparator();
-    m_toolbar->AddTool(IdTriggerRecord, LoadResString(TextRecord), ThemeIcon("media-record"), LoadResString(TextRecord));
-    m_toolbar->AddTool(IdTriggerStop, LoadResString(TextStop), ThemeIcon("media-playback-stop"), LoadResString(TextStop));
-    m_toolbar->AddTool(IdTriggerPlayNext, LoadResString(TextPlayNext), ThemeIcon("media-skip-forward"),
-                       LoadResString(TextPlayNext));
-    m_toolbar->AddSeparator();
+    m_toolbar = new CCVBar(this, wxID_ANY, 0, wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT | wxAUI_TB_OVERFLOW);
     m_timeBase = new wxComboBox(m_toolbar, wxID_ANY, wxString(), wxDefaultPosition, wxSize(160, -1), 0, nullptr,
                                 wxCB_READONLY);
-    m_toolbar->AddControl(m_timeBase);
+    m_barCommands.assign(std::begin(kTriggerBarCommands), std::end(kTriggerBarCommands));
+    RebuildToolBar();
     wxAuiToolBarItemArray none;
     m_toolbar->SetCustomOverflowItems(none, none);
-    m_toolbar->Realize();
     m_toolbar->SetOverflowVisible(true);
 
     m_grid = new wxGrid(this, wxID_ANY);
@@ -465,14 +487,12 @@ void CTBMTrigger::UpdateRecordFace()
 {
     const bool pauseFace = Recording && !Paused;
     wxAuiToolBarItem* tool = m_toolbar->FindTool(IdTriggerRecord);
-    if (!tool)
+    if (!tool || m_pauseFaceShown == int(pauseFace))
         return;
-    const wxString tip = LoadResString(pauseFace ? TextPause : TextRecord);
-    if (tool->GetShortHelp() != tip) {
-        tool->SetShortHelp(tip);
-        tool->SetBitmap(ThemeIcon(pauseFace ? "media-playback-pause" : "media-record"));
-        m_toolbar->Refresh();
-    }
+    m_pauseFaceShown = int(pauseFace);
+    tool->SetShortHelp(ToolTip(IdTriggerRecord, LoadResString(pauseFace ? TextPause : TextRecord)));
+    tool->SetBitmap(ThemeIcon(pauseFace ? "media-playback-pause" : "media-record", m_barOptions.largeIcons ? 32 : 16));
+    m_toolbar->Refresh();
 }
 
 void CTBMTrigger::RefreshCommands()
@@ -494,7 +514,9 @@ void CTBMTrigger::OnUpdateTool(wxUpdateUIEvent& event)
 void CTBMTrigger::OnTool(wxCommandEvent& event)
 {
     if (event.GetId() == IdTriggerCustomize) {
-        ShowBox(this, LoadResString(TextNoCustomize), MB_ICONINFORMATION);
+        // The customize sheet over this window's bar, with its keyboard and options pages.
+        if (const auto& customize = GetFrameHooks().customizeBars)
+            customize(*this);
         return;
     }
     // The commands belong to the cue editor that owns this window.
@@ -532,6 +554,8 @@ void CTBMTrigger::OnClose(wxCloseEvent& event)
         profile->WriteProfileString(kPlacementSection, kPlacementKey,
                                     wxString::Format("%d,%d,%d,%d", r.x, r.y, r.width, r.height));
     }
+    if (const auto& reset = GetFrameHooks().resetCurrentCue)
+        reset();
     if (wxWindow* parent = GetParent()) {
         wxCommandEvent notify(EVT_TIME_TRIGGER_NOTIFY, GetId());
         notify.SetInt(2);
@@ -548,6 +572,229 @@ void CTBMTrigger::OnClose(wxCloseEvent& event)
     if (g_current == this)
         g_current = nullptr;
     event.Skip();
+}
+
+// ---------------------------------------------------------------- the tool bar
+
+wxAuiToolBar* CTBMTrigger::GetTriggerToolBar() const
+{
+    return m_toolbar;
+}
+
+wxString CTBMTrigger::ToolTip(int command, const wxString& name) const
+{
+    if (!m_barOptions.screenTips)
+        return wxString();
+    const std::vector<wxString> keys = m_keys.GetKeys(command);
+    if (!m_barOptions.shortcutsInTips || keys.empty())
+        return name;
+    return wxString::Format("%s (%s)", name, keys.front());
+}
+
+void CTBMTrigger::RebuildToolBar()
+{
+    // The user's menus' buttons of the last layout go once their events are over; the
+    // time base box comes back at the end.
+    for (size_t i = 0; i < m_toolbar->GetToolCount(); ++i) {
+        wxWindow* window = m_toolbar->FindToolByIndex(static_cast<int>(i))->GetWindow();
+        if (window && window != m_timeBase) {
+            window->Hide();
+            window->SetId(wxID_ANY);
+            wxTheApp->ScheduleForDestruction(window);
+        }
+    }
+    m_toolbar->ClearTools();
+    const int size = m_barOptions.largeIcons ? 32 : 16;
+    for (int command : m_barCommands) {
+        if (command == kBarSeparator) {
+            m_toolbar->AddSeparator();
+        } else if (IsBarUserMenu(command)) {
+            // A menu on the bar is a button that drops the menu down below itself.
+            auto* button = new wxButton(m_toolbar, kFirstUserMenuTool + (kBarUserMenu - command),
+                                        wxMenuItem::GetLabelText(m_userMenus.GetTitle(command)), wxDefaultPosition,
+                                        wxDefaultSize, wxBU_EXACTFIT | wxBORDER_NONE);
+            button->Bind(wxEVT_BUTTON, [this, button, command](wxCommandEvent&) {
+                std::unique_ptr<wxMenu> menu(BuildUserMenu(command));
+                if (menu)
+                    button->PopupMenu(menu.get(), 0, button->GetSize().y);
+            });
+            m_toolbar->AddControl(button);
+        } else if (const TriggerCommand* tool = FindTriggerCommand(command)) {
+            const wxString name = LoadResString(tool->text);
+            m_toolbar->AddTool(command, name, ThemeIcon(tool->icon, size), ToolTip(command, name));
+        }
+    }
+    m_toolbar->AddSeparator();
+    m_toolbar->AddControl(m_timeBase);
+    m_toolbar->Realize();
+    m_pauseFaceShown = -1;
+    RefreshCommands();
+    LayoutChildren();
+}
+
+wxMenu* CTBMTrigger::BuildUserMenu(int menu) const
+{
+    return m_userMenus.Build(menu, [this](wxMenu& popup, int command) {
+        wxMenuItem* item = popup.Append(command, CommandLabel(command));
+        item->Enable(IsCommandEnabled(command));
+    });
+}
+
+std::vector<ICustomizeBars::Category> CTBMTrigger::GetCategories() const
+{
+    std::vector<int> all;
+    for (const TriggerCommand& command : kTriggerCommands)
+        all.push_back(command.id);
+    std::sort(all.begin(), all.end(), [this](int a, int b) { return CommandLabel(a).CmpNoCase(CommandLabel(b)) < 0; });
+    return {{LoadResString(9169), all}, {LoadResString(9162), {kBarNewMenu}}};
+}
+
+wxString CTBMTrigger::CommandLabel(int command) const
+{
+    if (command == kBarNewMenu)
+        return LoadResString(9162);
+    const TriggerCommand* tool = FindTriggerCommand(command);
+    return tool ? LoadResString(tool->text) : wxString::Format("%d", command);
+}
+
+wxString CTBMTrigger::GetBarTitle(int) const
+{
+    return LoadResString(TextCaption);
+}
+
+CCVBar* CTBMTrigger::GetBar(int bar) const
+{
+    return bar == 1 ? m_toolbar : nullptr;
+}
+
+std::vector<int> CTBMTrigger::GetBarCommands(int bar) const
+{
+    return bar == 1 ? m_barCommands : std::vector<int>();
+}
+
+std::vector<int> CTBMTrigger::GetUserMenus() const
+{
+    std::vector<int> menus;
+    m_userMenus.CollectMenus(m_barCommands, menus);
+    return menus;
+}
+
+bool CTBMTrigger::InsertBarCommand(int bar, int command, int index)
+{
+    // Only this window's commands and the user's menus go on its bar.
+    if (bar != 1 || command == kBarSeparator || (command > 0 && !FindTriggerCommand(command)))
+        return false;
+    command = m_userMenus.TakeForBar(command, GetUserMenus());
+    if (command == kBarSeparator || (!IsBarUserMenu(command) && !FindTriggerCommand(command)))
+        return false;
+    index = std::clamp(index, 0, static_cast<int>(m_barCommands.size()));
+    const auto present = std::find(m_barCommands.begin(), m_barCommands.end(), command);
+    if (present != m_barCommands.end())
+        return MoveBarCommand(bar, static_cast<int>(present - m_barCommands.begin()), index);
+    m_barCommands.insert(m_barCommands.begin() + index, command);
+    RebuildToolBar();
+    return true;
+}
+
+bool CTBMTrigger::MoveBarCommand(int bar, int from, int to)
+{
+    if (bar != 1 || !MoveBarEntry(m_barCommands, from, to))
+        return false;
+    RebuildToolBar();
+    return true;
+}
+
+bool CTBMTrigger::InsertBarSeparator(int bar, int index)
+{
+    const int count = static_cast<int>(m_barCommands.size());
+    if (bar != 1 || index <= 0 || index >= count || m_barCommands[static_cast<size_t>(index)] == kBarSeparator ||
+        m_barCommands[static_cast<size_t>(index) - 1] == kBarSeparator)
+        return false;
+    m_barCommands.insert(m_barCommands.begin() + index, kBarSeparator);
+    RebuildToolBar();
+    return true;
+}
+
+bool CTBMTrigger::RemoveBarEntry(int bar, int index)
+{
+    if (bar != 1 || index < 0 || index >= static_cast<int>(m_barCommands.size()))
+        return false;
+    m_barCommands.erase(m_barCommands.begin() + index);
+    RebuildToolBar();
+    return true;
+}
+
+void CTBMTrigger::ResetBar(int bar)
+{
+    if (bar != 1)
+        return;
+    m_barCommands.assign(std::begin(kTriggerBarCommands), std::end(kTriggerBarCommands));
+    RebuildToolBar();
+}
+
+bool CTBMTrigger::RenameUserMenu(int menu, const wxString& title)
+{
+    if (!m_userMenus.Rename(menu, title))
+        return false;
+    RebuildToolBar();
+    return true;
+}
+
+bool CTBMTrigger::InsertUserMenuCommand(int menu, int command, int index)
+{
+    const auto accepts = [](int entry) { return FindTriggerCommand(entry) != nullptr; };
+    // A menu moved in leaves the bar.
+    const auto leave = [this](int moved) {
+        m_barCommands.erase(std::remove(m_barCommands.begin(), m_barCommands.end(), moved), m_barCommands.end());
+    };
+    const bool onBar = std::find(m_barCommands.begin(), m_barCommands.end(), command) != m_barCommands.end();
+    if (!m_userMenus.Insert(menu, command, index, accepts, leave, GetUserMenus()))
+        return false;
+    if (onBar && IsBarUserMenu(command))
+        RebuildToolBar();
+    return true;
+}
+
+void CTBMTrigger::SetBarOptions(const CommandBarOptions& options)
+{
+    if (options == m_barOptions)
+        return;
+    m_barOptions = options;
+    RebuildToolBar();
+}
+
+void CTBMTrigger::DisableAllButBars(std::vector<wxWeakRef<wxWindow>>& disabled)
+{
+    for (wxWindow* part : {static_cast<wxWindow*>(m_grid), static_cast<wxWindow*>(GetStatusBar())})
+        if (part && part->IsEnabled()) {
+            part->Disable();
+            disabled.emplace_back(part);
+        }
+}
+
+bool CTBMTrigger::AssignKey(int command, const wxString& key)
+{
+    if (!FindTriggerCommand(command) || !m_keys.Assign(command, key))
+        return false;
+    SetAcceleratorTable(m_keys.Table());
+    RebuildToolBar();
+    return true;
+}
+
+bool CTBMTrigger::RemoveKey(int command, const wxString& key)
+{
+    if (!m_keys.Remove(command, key))
+        return false;
+    SetAcceleratorTable(m_keys.Table());
+    RebuildToolBar();
+    return true;
+}
+
+void CTBMTrigger::ResetKeys()
+{
+    m_keys.Clear();
+    SetAcceleratorTable(m_keys.Table());
+    RebuildToolBar();
 }
 
 // ---------------------------------------------------------------- registry

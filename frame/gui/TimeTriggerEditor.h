@@ -1,14 +1,18 @@
 // The Time Trigger window: a cue's time points as rows of start time, duration and
 // action, edited under the timeline's rules; its tool bar commands belong to the cue
-// editor that owns it, which also drives recording. One window per owner window.
+// editor that owns it, which also drives recording. Its tool bar, the menus of the user's
+// own on it, its options and the commands' keys are customised in the customize sheet.
+// One window per owner window.
 #pragma once
 
 #include "firing/TimeTriggerTimeline.h"
+#include "frame/gui/CustomizeBars.h"
 
 #include <wx/frame.h>
 #include <wx/timer.h>
 
 class CCueFireManager;
+class CCVBar;
 class CMainItem;
 class wxAuiToolBar;
 class wxComboBox;
@@ -34,7 +38,7 @@ wxDECLARE_EVENT(EVT_TIME_TRIGGER_NOTIFY, wxCommandEvent);
 // Sent by timer 210 to the window held for it.
 wxDECLARE_EVENT(EVT_TIME_TRIGGER_TICK, wxCommandEvent);
 
-class CTBMTrigger : public wxFrame {
+class CTBMTrigger : public wxFrame, public ICustomizeBars, private ICustomizeKeys {
 public:
     CTBMTrigger() = default;
     ~CTBMTrigger() override;
@@ -75,7 +79,7 @@ public:
     // The time base the chosen entry stands for (the clock for the animations' entries).
     int32_t GetTimeBase() const;
     wxGrid* GetGrid() const { return m_grid; }
-    wxAuiToolBar* GetTriggerToolBar() const { return m_toolbar; }
+    wxAuiToolBar* GetTriggerToolBar() const;
     wxComboBox* GetTimeBaseCombo() const { return m_timeBase; }
     wxString GetStatusText() const;
     void StartTickTimer() { m_tick.Start(1000); }
@@ -86,7 +90,49 @@ public:
     }
     void StopTickTimer() { m_tick.Stop(); }
 
+    // ICustomizeBars: the one tool bar (place 1) with the window's commands; the time
+    // base box stays at its end.
+    wxTopLevelWindow* GetBarsWindow() override { return this; }
+    std::vector<Category> GetCategories() const override;
+    wxString CommandLabel(int command) const override;
+    int GetBarCount() const override { return 1; }
+    wxString GetBarTitle(int bar) const override;
+    CCVBar* GetBar(int bar) const override;
+    std::vector<int> GetBarCommands(int bar) const override;
+    bool InsertBarCommand(int bar, int command, int index) override;
+    bool MoveBarCommand(int bar, int from, int to) override;
+    bool InsertBarSeparator(int bar, int index) override;
+    bool RemoveBarEntry(int bar, int index) override;
+    void ResetBar(int bar) override;
+    std::vector<int> GetUserMenus() const override;
+    wxString GetUserMenuTitle(int menu) const override { return m_userMenus.GetTitle(menu); }
+    bool RenameUserMenu(int menu, const wxString& title) override;
+    std::vector<int> GetUserMenuCommands(int menu) const override { return m_userMenus.GetCommands(menu); }
+    bool InsertUserMenuCommand(int menu, int command, int index) override;
+    bool MoveUserMenuCommand(int menu, int from, int to) override { return m_userMenus.Move(menu, from, to); }
+    bool RemoveUserMenuCommand(int menu, int command) override { return m_userMenus.Remove(menu, command); }
+    bool InsertUserMenuSeparator(int menu, int index) override { return m_userMenus.InsertSeparator(menu, index); }
+    bool RemoveUserMenuEntry(int menu, int index) override { return m_userMenus.RemoveEntry(menu, index); }
+    CommandBarOptions GetBarOptions() const override { return m_barOptions; }
+    void SetBarOptions(const CommandBarOptions& options) override;
+    ICustomizeKeys* GetCommandKeys() override { return this; }
+    void DisableAllButBars(std::vector<wxWeakRef<wxWindow>>& disabled) override;
+    // The user's menu as its button drops it down.
+    wxMenu* BuildUserMenu(int menu) const;
+
 private:
+    // ICustomizeKeys: the keys run the commands as the tool bar's buttons do.
+    std::vector<wxString> GetKeys(int command) const override { return m_keys.GetKeys(command); }
+    int FindCommand(const wxString& key) const override { return m_keys.FindCommand(key); }
+    bool AssignKey(int command, const wxString& key) override;
+    bool RemoveKey(int command, const wxString& key) override;
+    void ResetKeys() override;
+
+    // Lays the tool bar out anew from its list of commands.
+    void RebuildToolBar();
+    // A command's tip by the bar's options: its name, with its key when asked for.
+    wxString ToolTip(int command, const wxString& name) const;
+
     void InitGrid();
     void FillTimeBase();
     void WriteRow(int row);
@@ -107,7 +153,12 @@ private:
     int m_lastSelection = -1;
     wxGrid* m_grid = nullptr;
     int m_pointRows = 0;
-    wxAuiToolBar* m_toolbar = nullptr;
+    CCVBar* m_toolbar = nullptr;
+    std::vector<int> m_barCommands;
+    CUserMenuSet m_userMenus;
+    CommandBarOptions m_barOptions;
+    CCommandKeys m_keys;
+    int m_pauseFaceShown = -1;   // the record button's face: 1 Pause, 0 Record, -1 not yet set
     wxComboBox* m_timeBase = nullptr;
     bool m_loading = false;
     TriggerTimeline m_timeline;

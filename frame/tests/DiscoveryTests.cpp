@@ -15,6 +15,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -153,32 +154,39 @@ TEST_F(DiscoveryTest, ClosedSocketAnswersNothingAndATakenPortFails)
     EXPECT_EQ(CDiscoveryResponder::MakeReply("pc", 443), "CVComputerName:pc:443");
 }
 
-// A reply too long for a datagram cannot be sent: "Not Send", one box a tick, and the
-// ticks that come while the box waits read nothing.
-TEST_F(DiscoveryTest, AReplyThatCannotBeSentShowsNotSendOnceATick)
+// A reply too long for a datagram cannot be sent: no box on the operator's screen, one
+// line in the log for the searches that fail alike, and the ticks go on answering.
+TEST_F(DiscoveryTest, AReplyThatCannotBeSentIsLoggedOnceAndNeverShown)
 {
+    std::vector<wxString> lines;
+    responder.SetLog([&](const wxString& line) { lines.push_back(line); });
     responder.SetHostName([] { return wxString(70000, 'a'); });
     Client client;
-    client.Send(port, "Hello from Zephon!");
+    for (int i = 0; i < 3; ++i)
+        client.Send(port, "Hello from Zephon!");
+    Settle();
+    MessageBoxTestMode::Enable(true);
+    MessageBoxTestMode::Clear();
+    responder.PollDiscoverySocket();
     client.Send(port, "Hello from Zephon!");
     Settle();
-    MessageBoxTestMode::Enable(false);
-    int boxes = 0;
-    const MessageBoxPresenter before = SetMessageBoxPresenter([&](const MessageBoxRequest& request) {
-        ++boxes;
-        EXPECT_EQ(request.text, "Not Send");
-        EXPECT_EQ(request.type, unsigned(MB_OK));
-        responder.PollDiscoverySocket();   // the frame timer ticking inside the box's loop
-        return IDOK;
-    });
     responder.PollDiscoverySocket();
-    EXPECT_EQ(boxes, 1);
+    EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].StartsWith("Remote app discovery: reply to 127.0.0.1 not sent")) << lines[0];
+
+    // Once a reply goes again, the next failure is logged anew.
+    responder.SetHostName([] { return wxString("pc"); });
+    client.Send(port, "Hello from Zephon!");
+    Settle();
     responder.PollDiscoverySocket();
-    EXPECT_EQ(boxes, 2);
+    EXPECT_EQ(client.Receive(), CDiscoveryResponder::MakeReply("pc", 8080));
+    responder.SetHostName([] { return wxString(70000, 'a'); });
+    client.Send(port, "Hello from Zephon!");
+    Settle();
     responder.PollDiscoverySocket();
-    EXPECT_EQ(boxes, 2);
-    SetMessageBoxPresenter(before);
-    MessageBoxTestMode::Enable(true);
+    EXPECT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
 }
 
 } // namespace

@@ -44,6 +44,8 @@ public:
         versions.push_back(version);
         if (stopAfter > 0 && static_cast<int>(updated.size()) >= stopAfter)
             result = kUpdateDialogStopped;
+        if (ignore)
+            return false;
         cue.Info = "updated";
         // Last: what runs while the dialog shows may delete the script and this cue with it.
         if (whileDialogShows)
@@ -66,6 +68,8 @@ public:
     std::vector<int64_t> agesCompared;
     int stopAfter = 0;
     int result = 0;
+    // The user's Ignore: the cue and its record stay as they are.
+    bool ignore = false;
     // Runs while the update dialog would be on screen.
     std::function<void()> whileDialogShows;
 };
@@ -338,27 +342,25 @@ TEST_F(ChecksTest, ReconcileOnOpenUpdatesByVersion)
     }
 }
 
-TEST_F(ChecksTest, RepaginationBringsOldLyricCuesUpToDateAndStoresTheOthersInTheLibrary)
+TEST_F(ChecksTest, RepaginationBringsOldLyricCuesUpToDate)
 {
     Song(1, "One", "1", "old");
     Song(2, "Two", "2", "");
     auto* section = Add(new CSectionItem, 10);
-    Song(3, "Three", "3", "", section);
+    Song(3, "Three", "3", "old", section);
     core.RebuildRows();
-    std::vector<int32_t> stored;
-    checks.Hooks().updateSongRecord = [&stored](CLyricItem& cue) { stored.push_back(cue.UniqueNumber); };
     doc.SetModifiedFlag(false);
-    // Every text cue is paginated again; the out-of-date lyric cue is brought up to date
-    // as an old script's, the others keep their new pages in the library.
+    // Every text cue is paginated again, sections walked too; the out-of-date lyric cues
+    // are brought up to date as an old script's.
     EXPECT_TRUE(checks.RepaginateCues(true));
-    EXPECT_EQ(lyrics.updated, (std::vector<int32_t>{1}));
-    EXPECT_EQ(lyrics.versions, (std::vector<int>{30}));
-    EXPECT_EQ(stored, (std::vector<int32_t>{2, 3})) << "sections are walked too";
+    EXPECT_EQ(lyrics.updated, (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(lyrics.versions, (std::vector<int>{30, 30}));
     EXPECT_TRUE(doc.IsModified());
 }
 
-// A new pagination is no new version of a song: a cue in step with its record is not
-// offered to the library as the more recent copy, and one older than its record is
+// A new pagination is no new version of a song: a cue in step with its record keeps its
+// age and leaves the record as it is (a record stamped now would pass for the more
+// recent copy against every script holding the song), and one older than its record is
 // compared by its own age, so the record's newer words are not overwritten.
 TEST_F(ChecksTest, RepaginatedLyricCuesAreComparedWithTheLibraryByTheirOwnAge)
 {
@@ -371,12 +373,27 @@ TEST_F(ChecksTest, RepaginatedLyricCuesAreComparedWithTheLibraryByTheirOwnAge)
         ASSERT_TRUE(song->NeedsRepagination());
     }
     lyrics.recordTimes = {{1, 1000}, {2, 2000}};
-    std::vector<int32_t> stored;
-    checks.Hooks().updateSongRecord = [&stored](CLyricItem& cue) { stored.push_back(cue.UniqueNumber); };
     checks.RepaginateCues(false);
-    EXPECT_EQ(stored, (std::vector<int32_t>{1})) << "the cue in step keeps its new pages in the library";
+    EXPECT_FALSE(inStep->NeedsRepagination());
+    EXPECT_EQ(inStep->ModificationTime, 1000) << "new pages, same words, same age";
     EXPECT_EQ(lyrics.updated, (std::vector<int32_t>{2}));
     EXPECT_EQ(lyrics.agesCompared, (std::vector<int64_t>{1000})) << "compared by its age, not the pagination's";
+}
+
+// Opening a script whose lyric cue needs new pages and differs from its record: the
+// repagination puts the difference to the user, and the open's own comparison does not
+// ask again, so an Ignore holds for the open.
+TEST_F(ChecksTest, AnOpenAsksOnceForALyricCueTheRepaginationComparedAlready)
+{
+    CLyricItem* song = Song(1, "One", "1", "old");
+    song->Slides.Add(CVerse(SlideVerse));
+    song->TextData.SizeScreenX = 0;
+    Song(2, "Two", "2", "old");
+    core.RebuildRows();
+    lyrics.ignore = true;
+    answer = IDOK;
+    checks.ReconcileSongs(kScriptVersion4, false);
+    EXPECT_EQ(lyrics.updated, (std::vector<int32_t>{1, 2})) << "each cue once; the second is laid out already";
 }
 
 // The output changes shape while the library update of an opened script waits: the
@@ -446,7 +463,6 @@ struct CutRig {
         hooks.programEnding = [this] { return ending; };
         hooks.rowsRebuilt = [this] { Seen("rows rebuilt"); };
         hooks.followCurrentCue = [this] { Seen("cue followed"); };
-        hooks.updateSongRecord = [this](CLyricItem&) { Seen("song record"); };
         hooks.lyricCueChanged = [this](CMainItem&) { Seen("lyric changed"); };
         hooks.searchOptions = [](bool& manual, bool&, bool&) { manual = true; };
         hooks.messageBox = [this](const wxString&, unsigned) {

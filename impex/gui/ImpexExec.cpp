@@ -4,6 +4,7 @@
 #include "controls/gui/IconButton.h"
 #include "impex/ImportExportEngine.h"
 #include "impex/gui/ImpexResult.h"
+#include "platform/SessionEnd.h"
 
 #include <wx/dcclient.h>
 #include <wx/evtloop.h>
@@ -106,7 +107,8 @@ int CImpexExec::DoModal()
     } else {
         m_runPending = true;
         ShowModal();
-        if (m_showResults) {
+        // At the session's end nobody reads the results.
+        if (m_showResults && !IsSessionEnding()) {
             CImpexResult results(*m_engine, GetParent());
             if (ResultDialogHook()) ResultDialogHook()(results);
             results.ShowModal();

@@ -97,13 +97,15 @@ TEST_F(ImpexTest, GroupListsTakeTheNamedGroupsOnly)
     EXPECT_EQ(CountRows(Lib(), "SELECT count(*) FROM Groups"), 2);
 }
 
-TEST_F(ImpexTest, ResultLinesKeepThreeFields)
+// The fields stand as they are, tab-separated: a tab of a title stays (the result
+// dialog then shows the later fields a column on).
+TEST_F(ImpexTest, ResultLinesHoldTheirFieldsAsTheyStand)
 {
     CImportExportEngine engine;
     engine.AddImportedLine("A\ttitle", "S-1", "U-0002");
     engine.AddRestrictedLine("R", "id\t2");
-    EXPECT_EQ(engine.ImportedLines[0], "A title\tS-1\tU-0002");
-    EXPECT_EQ(engine.RestrictedLines[0], "R\tid 2");
+    EXPECT_EQ(engine.ImportedLines[0], "A\ttitle\tS-1\tU-0002");
+    EXPECT_EQ(engine.RestrictedLines[0], "R\tid\t2");
     engine.ClearResults();
     EXPECT_TRUE(engine.ImportedLines.empty());
     EXPECT_TRUE(engine.RestrictedLines.empty());

@@ -394,6 +394,41 @@ TEST_F(ImpexTest, ZeroCharactersInsideATitleReadAsBlanks)
     EXPECT_EQ(reader.ReadLine(), "a b");
 }
 
+// A title holds what its file gave, line ends left out: a tab stays in it, and a
+// ChordPro file without a title directive gives a song without a title. The result
+// line holds the title as it stands, then the source id and the stored id.
+TEST_F(ImpexTest, TitlesKeepWhatTheirFileGave)
+{
+    const struct {
+        const char* file;
+        int kind;
+        std::string bytes;
+        const char* title;
+    } cases[] = {
+        {"tab.cho", IMPEX_CHORDPRO, "{title:Be\tfore}\n\nFirst line\n", "Be\tfore"},
+        {"untitled.cho", IMPEX_CHORDPRO, "First line\nsecond line\n\nMore\n", ""},
+        {"tab.usr", IMPEX_SONG_SEARCH,
+         "[File]\r\nType=SongSelect Import File\r\nVersion=3.0\r\n[S A7]\r\nTitle=Be\tfore\r\n"
+         "Fields=Verse 1\r\nWords=First line\r\n",
+         "Be\tfore"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ExecuteSql(Lib(), "DELETE FROM Songs");
+        CImportExportEngine engine;
+        engine.ImportAll = true;
+        ImportFiles(engine, c.kind, {WriteBytes(c.file, c.bytes)});
+        ASSERT_EQ(engine.ImportedLines.size(), 1u);
+        CDbStatement q(Lib(), "SELECT Title,SongID FROM Songs");
+        ASSERT_TRUE(q.Step());
+        EXPECT_EQ(q.ColumnUtf8(0), c.title);
+        const wxString line = engine.ImportedLines[0];
+        EXPECT_TRUE(line.StartsWith(wxString::FromUTF8(c.title) + "\t")) << line;
+        EXPECT_TRUE(line.EndsWith("\t" + q.ColumnText(1))) << line;
+        EXPECT_FALSE(q.Step());
+    }
+}
+
 TEST_F(ImpexTest, AHugeLyricLineIsBrokenAndCutWithAWord)
 {
     const std::string repro = std::string(CANTIVO_SOURCE_DIR) + "/../shared/repro/files/song-text-long-line-1MB.txt";

@@ -153,3 +153,52 @@ TEST_F(StanzaEditing, DeletionKeepsRunsWhole)
         EXPECT_EQ(song.CurrentPage, c.currentAfter);
     }
 }
+
+// A line longer than a song may keep is broken in its stanza and in the pages of every
+// occurrence of it, at a blank where there is one; the other stanzas and their pages,
+// and the page the cue shows, stay.
+TEST_F(StanzaEditing, LongLinesAreBrokenInTheStanzaAndEveryOccurrence)
+{
+    wxString words;
+    while (words.length() < 2500) words += "abcdefg ";
+    const wxString solid(wxUniChar('x'), 2 * kMaxLyricLine + 10);
+    AddContent(SlideVerse, 1, words + "\n" + solid);
+    AddContent(SlideChorus, 1, "Chorus words");
+    song.Slides.Add(Slide(SlideVerse, 1, 0, words + "\n" + solid));
+    song.Slides.Add(Slide(SlideChorus, 1, 0, "Chorus words"));
+    song.Slides.Add(Slide(SlideVerse, 1, 0, words + "\n" + solid));
+    song.CurrentPage = 1;
+
+    ASSERT_TRUE(BreakLongLyricLines(song));
+    const wxString stanza = song.Content[0].Text;
+    for (const wxString& line : wxSplit(stanza, '\n', '\0')) EXPECT_LE(line.length(), kMaxLyricLine);
+    wxString unbroken = stanza;
+    unbroken.Replace("\n", "");
+    wxString before = words + solid;
+    before.Replace(" ", "");
+    unbroken.Replace(" ", "");
+    EXPECT_EQ(unbroken, before);
+    EXPECT_TRUE(stanza.StartsWith(words.Left(kMaxLyricLine).BeforeLast(' ') + "\n")) << stanza.Left(1200);
+
+    // Each occurrence: its pages hold the stanza, then the chorus follows as it was.
+    std::vector<wxString> occurrences;
+    wxString pages;
+    for (const CVerse& slide : song.Slides) {
+        if (slide.SlideType == SlideChorus) {
+            EXPECT_EQ(slide.GetPageText(), "Chorus words");
+            occurrences.push_back(pages);
+            pages.clear();
+            continue;
+        }
+        pages += slide.GetPageText();
+    }
+    occurrences.push_back(pages);
+    ASSERT_EQ(occurrences.size(), 2u);
+    for (wxString text : occurrences) {
+        text.Replace("\n", "");
+        text.Replace(" ", "");
+        EXPECT_EQ(text, before);
+    }
+    EXPECT_EQ(song.Slides[song.CurrentPage].SlideType, SlideChorus);
+    EXPECT_FALSE(BreakLongLyricLines(song));
+}

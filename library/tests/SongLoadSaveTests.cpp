@@ -1,6 +1,7 @@
 // Songs moved between the library and lyric cues: rows, the stored cue document, the
 // stanza readers of records without a document, and the save's transaction.
 #include "library/LyricArchive.h"
+#include "library/LyricStanzaEditing.h"
 #include "library/SongLoadSave.h"
 #include "library/SongTable.h"
 #include "library/tests/LibraryTestSupport.h"
@@ -9,6 +10,7 @@
 #include "model/LyricItem.h"
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -514,4 +516,48 @@ TEST_F(SongLoadSaveTest, DocumentsHandedToAWriterAreStoredAsAPlainSaveStoresThem
     EXPECT_EQ(CountRows(Lib(), "SELECT COUNT(*) FROM Songs WHERE Cue IS NULL OR length(Cue)=0"), 0);
     EXPECT_EQ(FindSongRecordInLibrary("Undone", "W-X"), -1);
     ExpectSameFields(*songs[10], *Load(FindSongRecordInLibrary("Song 10", "W-10")));
+}
+
+// A song whatever road it came by (a script's cue, a drop, a service) is stored with no
+// lyric line longer than a line may be, by a save of its own and by a save of many; the
+// song handed over stays as it was.
+TEST_F(SongLoadSaveTest, LongLyricLinesAreBrokenInWhatIsStored)
+{
+    const wxString line(wxUniChar('x'), 3 * kMaxLyricLine);
+    auto one = SampleSong("One", "L-1");
+    auto many = SampleSong("Many", "L-2");
+    for (CLyricItem* song : {one.get(), many.get()}) {
+        song->Content[0].Text = line;
+        song->Slides[0].Text = line;
+    }
+    ASSERT_TRUE(SaveSongToLibrary(*one, true));
+    const std::vector<bool> saved = SaveSongsToLibrary({many.get()}, true);
+    ASSERT_EQ(saved, std::vector<bool>{true});
+    for (const auto& [song, title, id] : {std::tuple{one.get(), "One", "L-1"}, std::tuple{many.get(), "Many", "L-2"}}) {
+        SCOPED_TRACE(title);
+        EXPECT_EQ(song->Content[0].Text, line);
+        EXPECT_EQ(song->Slides[0].Text, line);
+        const int record = FindSongRecordInLibrary(title, id);
+        ASSERT_GT(record, 0);
+        const wxString broken = line.Left(kMaxLyricLine) + "\r\n" + line.Left(kMaxLyricLine) + "\r\n" + line.Left(kMaxLyricLine);
+        EXPECT_EQ(CountRows(Lib(), "SELECT COUNT(*) FROM Verses WHERE Record=? AND Text=?", {record, broken}), 1);
+        auto loaded = Load(record);
+        ASSERT_FALSE(loaded->Content.empty());
+        EXPECT_FALSE(HasLongLyricLines(*loaded));
+        wxString pages;
+        for (const CVerse& slide : loaded->Slides)
+            if (slide.SlideType == SlideVerse && slide.Number == 1) pages += slide.GetPageText();
+        pages.Replace("\n", "");
+        EXPECT_EQ(pages, line);
+    }
+
+    // Rows another program's reader wrote, laid out when the record gets its document.
+    const int rows = FindSongRecordInLibrary("One", "L-1");
+    ExecuteSql(Lib(), "UPDATE Songs SET Cue=NULL WHERE Record=?", {rows});
+    ExecuteSql(Lib(), "UPDATE Verses SET Text=? WHERE Record=? AND Type=0 AND Number=1", {line, rows});
+    CLyricItem converted;
+    ASSERT_TRUE(LoadFromSongLibrary(converted, Lib(), rows, true, true));
+    EXPECT_FALSE(HasLongLyricLines(converted));
+    for (const CVerse& slide : converted.Slides)
+        for (const wxString& shown : wxSplit(slide.GetPageText(), '\n', '\0')) EXPECT_LE(shown.length(), kMaxLyricLine);
 }

@@ -6,6 +6,8 @@
 #include <wx/clipbrd.h>
 #include <wx/log.h>
 
+#include <string>
+
 #include <gtk/gtk.h>
 
 const wxDataFormat& GetScriptClipboardFormat()
@@ -201,6 +203,36 @@ void ReadDroppedCues(wxDataObject* data, CMainItemArray& cues)
         wxLogDebug("Dropped cues unreadable: %s", error.what());
         cues.DeleteAll();
     }
+}
+
+const CMainItemArray& DraggedCuesOf(wxDataObject* data)
+{
+    // What was read last, and from which data: the object, the format it holds and its
+    // bytes (a test may hand over other data in an object at the same address).
+    struct Read {
+        const wxDataObject* from = nullptr;
+        wxDataFormat format;
+        std::string bytes;
+        CMainItemArray cues;
+    };
+    static Read* const read = new Read;   // kept to the end: cues are not freed at exit
+    auto* composite = dynamic_cast<wxDataObjectComposite*>(data);
+    const wxDataFormat format = composite ? composite->GetReceivedFormat() : wxDataFormat();
+    std::string bytes;
+    if (format.GetType() != wxDF_INVALID) {
+        bytes.resize(composite->GetDataSize(format));
+        if (!bytes.empty() && !composite->GetDataHere(format, bytes.data()))
+            bytes.clear();
+    }
+    if (data == read->from && format == read->format && bytes == read->bytes)
+        return read->cues;
+    read->cues.DeleteAll();
+    read->from = data;
+    read->format = format;
+    read->bytes = std::move(bytes);
+    if (format.GetType() != wxDF_INVALID)
+        ReadDroppedCues(data, read->cues);
+    return read->cues;
 }
 
 const ClipboardOffer& CachedClipboardOffer()

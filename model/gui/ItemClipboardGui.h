@@ -59,6 +59,11 @@ wxString GetDroppedItems(const wxDataObjectComposite& data, CMainItemArray& list
 // The dropped cues of a drop target's data object; a damaged block counts as no cue.
 void ReadDroppedCues(wxDataObject* data, CMainItemArray& cues);
 
+// The cues a drag's data carries, as ReadDroppedCues reads them, read once for as long as
+// the data stays the same: a drag-over asks many times a second, and a file may take a
+// while to read (the pages of a document). Valid until the next call.
+const CMainItemArray& DraggedCuesOf(wxDataObject* data);
+
 // Dropped cues owned for the length of a drop handler.
 struct DroppedCues {
     CMainItemArray cues;

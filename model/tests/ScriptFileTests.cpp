@@ -820,10 +820,11 @@ std::string OldTextScript(const char* tag, int cues, int32_t pages)
 TEST(ScriptBinary, OldTextCuesMakeTheirPages)
 {
     const fs::path dir = testsupport::MakeTempDir("oldtext");
-    // The last case is the largest single record: one cue of the most pages allowed.
+    // The last case is one cue of the most pages its file may stand for: one a byte.
     struct Case { const char* tag; const char* file; int cues; int32_t pages; int made; };
+    const int32_t most = int32_t(OldTextScript("QLS2", 1, 0).size());
     for (Case c : {Case{"QLS1", "a.cvm", 2, 3, 3}, Case{"QLB2", "b.box", 2, 0, 1},
-                   Case{"QLS2", "c.cvm", 1, 10000, 10000}}) {
+                   Case{"QLS2", "c.cvm", 1, most, most}}) {
         const fs::path p = dir / c.file;
         WriteBytes(p, OldTextScript(c.tag, c.cues, c.pages));
         CMainScriptDoc doc;
@@ -835,22 +836,26 @@ TEST(ScriptBinary, OldTextCuesMakeTheirPages)
     }
 }
 
-// Every cue of a small file claims the most pages an old record may: the file is
-// refused as a whole before it can grow into a million slides.
+// Every cue of a small file claims the most pages an old record may, or one cue a page
+// more than its file has bytes: the file is refused as a whole before it can grow into
+// a million slides, or its pages take seconds to lay out.
 TEST(ScriptBinary, PageClaimsBeyondTheFileRefused)
 {
     MessageBoxes boxes;
     const fs::path dir = testsupport::MakeTempDir("amplify");
-    for (const char* tag : {"QLB1", "QLS2"}) {
-        const fs::path p = dir / (std::string(tag) + ".box");
-        const std::string bytes = OldTextScript(tag, 120, 10000);
+    struct Case { const char* tag; int cues; int32_t pages; };
+    const int32_t bytesOfOne = int32_t(OldTextScript("QLS2", 1, 0).size());
+    for (Case c : {Case{"QLB1", 120, 10000}, Case{"QLS2", 120, 10000}, Case{"QLS2", 1, 10000},
+                   Case{"QLS2", 1, bytesOfOne + 1}}) {
+        const fs::path p = dir / (std::string(c.tag) + "-" + std::to_string(c.cues) + "-" + std::to_string(c.pages) + ".box");
+        const std::string bytes = OldTextScript(c.tag, c.cues, c.pages);
         ASSERT_LT(bytes.size(), 30000u);
         WriteBytes(p, bytes);
         CMainScriptDoc doc;
-        EXPECT_FALSE(doc.OnOpenDocument(p.string())) << tag;
+        EXPECT_FALSE(doc.OnOpenDocument(p.string())) << p;
         EXPECT_EQ(doc.Cues.GetSize(), 0);
     }
-    ASSERT_EQ(boxes.Texts().size(), 2u);
+    ASSERT_EQ(boxes.Texts().size(), 4u);
     for (const wxString& text : boxes.Texts())
         EXPECT_TRUE(text.StartsWith("Failed to open document: ")) << text;
 }

@@ -11,8 +11,11 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <set>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -153,6 +156,37 @@ TEST(ScriptSaveKill, KilledSavesKeepEveryCommittedChangeAndLeaveNoOldTemporaryFi
     ASSERT_TRUE(doc.DoSave(script.string(), true));
     EXPECT_TRUE(OtherFiles(dir, script).empty());
     EXPECT_EQ(ChangeOnDisk(script), committed + 1);
+}
+
+// A killed save's temporary file stayed beside its script until that script was saved
+// again, which for a script of last month is never. At the next start those of the
+// scripts the program knows go; an open script's waits for its next save, and one that a
+// save still holds (locked) is never touched.
+TEST(ScriptSaveKill, WhatKilledSavesLeftGoesAtTheNextStartUnlessItsScriptIsOpen)
+{
+    const fs::path dir = testsupport::MakeTempDir("leftovers");
+    std::map<std::string, fs::path> leftover;
+    for (const char* name : {"a.cvk", "open.cvk", "saving.cvk", "notes.txt"}) {
+        CScriptDoc doc(true);
+        FillScript(doc, 1);
+        ASSERT_TRUE(doc.DoSave((dir / name).string(), true));
+        leftover[name] = dir / (AtomicTempNamePrefix(wxString::FromUTF8((dir / name).string())) + "Qz7Wx2");
+        std::ofstream(leftover[name]) << "half a save";
+    }
+    const int held = ::open(leftover["saving.cvk"].c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);   // a save under way in another process holds it so
+
+    const auto path = [&](const char* name) { return wxString::FromUTF8((dir / name).string()); };
+    CScriptDoc::RemoveLeftoverSaves({path("a.cvk"), path("open.cvk"), path("saving.cvk"), path("gone.cvk"), wxString()},
+                                    {wxString::FromUTF8((dir / "." / "open.cvk").string())});
+    close(held);
+    EXPECT_FALSE(fs::exists(leftover["a.cvk"]));
+    EXPECT_TRUE(fs::exists(leftover["open.cvk"]));
+    EXPECT_TRUE(fs::exists(leftover["saving.cvk"]));
+    EXPECT_TRUE(fs::exists(leftover["notes.txt"]));   // not a script it was given
+    for (const char* name : {"a.cvk", "open.cvk", "saving.cvk"})
+        EXPECT_EQ(ChangeOnDisk(dir / name), 1) << name;
 }
 
 // Save As onto a read-only script replaced it (the rename does not ask the file) and

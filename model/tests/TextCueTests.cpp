@@ -278,14 +278,34 @@ TEST_F(TextCues, NeedsRepaginationFollowsTheAspect)
     EXPECT_TRUE(cue.NeedsRepagination());
 }
 
-// A cue typed or a song written now is laid out for the present output: saved and read
-// again on the same screen shape it needs no new pagination; a stanza laid out later on
-// another shape does not pass the whole cue off as made for that shape.
+// A cue made, typed or a song written now is laid out for the present output: saved and
+// read again on the same screen shape it needs no new pagination, and a template, which
+// lays out no page, does not pass it off as made for another shape (templates record
+// none, or the shape they were saved on); a stanza laid out later on another shape does
+// not pass the whole cue off as made for that shape.
 TEST_F(TextCues, FirstLayoutRecordsThePageSizeItWasMadeFor)
 {
+    for (const int templateHeight : {0, 9000}) {
+        CTextItem fresh;
+        EXPECT_FALSE(fresh.NeedsRepagination()) << "its empty page is laid out for this output";
+        CTextItem templ;
+        templ.Foreground.TemplateFlags = 4;
+        templ.TextData.SizeScreenX = templateHeight ? 12000 : 0;
+        templ.TextData.SizeScreenY = templateHeight;
+        ApplyTemplateToItem(&fresh, &templ, true);
+        EXPECT_EQ(fresh.TextData.SizeScreenY, 6750) << templateHeight;
+        // Outside a template run the layout is taken and no page is laid out again.
+        CLyricItem song;
+        PinFont(song.TextData, 880);
+        song.Slides.Add(Stanza(SlideVerse, 1, "Amazing grace, how sweet the sound"));
+        int first = 0;
+        song.PaginateStanza(first, 0, song.SplitMode);
+        song.ApplyTemplate(templ.TemplateFlags, 4, 0, 0, &templ, false, false);
+        EXPECT_FALSE(song.NeedsRepagination()) << templateHeight;
+    }
+
     CTextItem text;
     PinFont(text.TextData, 880);
-    ASSERT_EQ(text.TextData.SizeScreenX, 0);
     text.SetContent("Welcome to our morning service", 1);
     EXPECT_EQ(text.TextData.SizeScreenX, 12000);
     EXPECT_EQ(text.TextData.SizeScreenY, 6750);

@@ -1,10 +1,13 @@
 #include "modules/discview/Player.h"
 
+#include "modules/discview/KeyFrames.h"
+
 #include <dvdnav/dvdnav.h>
 #include <dvdread/dvd_reader.h>
 #include <gst/gst.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -26,26 +29,19 @@ constexpr int64_t kReadAhead = 90000 * 3;
 // How long one read waits for the picture to catch up before it hands over padding.
 constexpr auto kThrottleWait = std::chrono::milliseconds(200);
 
-// One MPEG programme-stream padding pack: a pack header and a padding packet.
-std::vector<uint8_t> PaddingPack()
-{
-    std::vector<uint8_t> pack(DVD_VIDEO_LB_LEN, 0xFF);
-    const uint8_t header[] = {0x00, 0x00, 0x01, 0xBA, 0x44, 0x00, 0x04, 0x00, 0x04, 0x01, 0x01, 0x89, 0xC3, 0xF8};
-    std::memcpy(pack.data(), header, sizeof header);
-    const size_t length = DVD_VIDEO_LB_LEN - sizeof header - 6;
-    const uint8_t padding[] = {0x00, 0x00, 0x01, 0xBE, uint8_t(length >> 8), uint8_t(length & 0xFF)};
-    std::memcpy(pack.data() + sizeof header, padding, sizeof padding);
-    return pack;
-}
-
 // Keeps the stream fed without moving on: a padding pack unless something was read.
-void FeedPadding(std::vector<uint8_t>& data)
+void FeedPadding(std::vector<uint8_t>& data, int64_t scr = 0)
 {
     if (data.empty()) {
-        const std::vector<uint8_t> pad = PaddingPack();
+        const std::vector<uint8_t> pad = PaddingPackAt(scr);
         data.insert(data.end(), pad.begin(), pad.end());
     }
 }
+
+// Scanning backwards: a key frame is shown at least this long (faster, some are passed
+// by), and is due this long after its stream time (the decoder's lead).
+constexpr int64_t kBackMinShowMs = 80;
+constexpr int64_t kBackLead = 90000 / 5;
 
 struct LanguageId {
     char code[4];
@@ -151,6 +147,8 @@ bool CPlayer::SetNotifyWindow(std::function<void()> wake)
 int64_t CPlayer::DueNow() const
 {
     // Events of what was just read are due when that part of the disc is shown.
+    if (m_pipelineRate < 0)
+        return m_back.reading;
     if (!m_nav || !m_anchorSet)
         return -1;
     const int64_t time = dvdnav_get_current_time(m_nav);
@@ -183,7 +181,7 @@ LONG CPlayer::HandleGraphEvents()
         std::function<void(LONG, LONG)> sink;
         {
             std::lock_guard lock(m_lock);
-            const int64_t shown = ShownTime();
+            const int64_t shown = ShownDueTime();
             {
                 std::lock_guard events(m_eventLock);
                 if (m_events.empty())
@@ -334,12 +332,13 @@ bool CPlayer::WantPad(const std::string& name) const
 double CPlayer::PipelineRateLocked() const
 {
     const double rate = m_rate;
-    return rate > 0 && DomainLocked() == kDomainTitle ? rate : 1.0;
+    return rate != 0.0 && DomainLocked() == kDomainTitle ? rate : 1.0;
 }
 
 bool CPlayer::IsSubpicturePad(const std::string& name) const
 {
-    if (name.rfind("subpicture_", 0) != 0)
+    // A scan backwards shows key frames alone.
+    if (m_pipelineRate < 0 || name.rfind("subpicture_", 0) != 0)
         return false;
     const long id = std::strtol(name.c_str() + 11, nullptr, 16);
     // A menu's buttons are its first subpicture stream.
@@ -392,7 +391,9 @@ HRESULT CPlayer::StartPipeline()
         m_menuDomain = m_nav && (dvdnav_is_domain_vmgm(m_nav) || dvdnav_is_domain_vtsm(m_nav) ||
                                  dvdnav_is_domain_fp(m_nav));
         m_pipelineRate = PipelineRateLocked();
-        source.rate = m_pipelineRate;
+        // Backwards the key frames play at normal speed on the scan's own clock.
+        source.rate = m_pipelineRate > 0 ? m_pipelineRate.load() : 1.0;
+        m_back = BackScan{};
     }
     source.caps = "video/mpeg,mpegversion=2,systemstream=true";
     source.demuxer = "mpegpsdemux";
@@ -557,17 +558,31 @@ void CPlayer::CheckPosition()
     }
 }
 
-bool CPlayer::AfterNavPacket(std::unique_lock<std::mutex>& nl)
+void CPlayer::ReportReadFailure(std::unique_lock<std::mutex>& nl)
+{
+    const bool gone = ::access(m_source.utf8_str(), R_OK) != 0;
+    nl.unlock();
+    PostEvent(gone ? EC_DVD_DISC_EJECTED : EC_DVD_ERROR, gone ? 0 : DVD_ERROR_Unexpected);
+}
+
+bool CPlayer::DiscPresent()
 {
     // A folder can vanish under open files without any read failing.
     const auto now = std::chrono::steady_clock::now();
     if (now - m_lastPresenceCheck > std::chrono::milliseconds(500)) {
         m_lastPresenceCheck = now;
-        if (::access(m_source.utf8_str(), R_OK) != 0) {
-            nl.unlock();
-            PostEvent(EC_DVD_DISC_EJECTED, 0);
+        if (::access(m_source.utf8_str(), R_OK) != 0)
             return false;
-        }
+    }
+    return true;
+}
+
+bool CPlayer::AfterNavPacket(std::unique_lock<std::mutex>& nl)
+{
+    if (!DiscPresent()) {
+        nl.unlock();
+        PostEvent(EC_DVD_DISC_EJECTED, 0);
+        return false;
     }
     CheckPosition();
     if (DomainLocked() == kDomainTitle) {
@@ -577,23 +592,150 @@ bool CPlayer::AfterNavPacket(std::unique_lock<std::mutex>& nl)
             m_lastSecond = second;
             PostEvent(EC_DVD_CURRENT_HMSF_TIME, LONG(MsToHmsf(uint64_t(second) * 1000)), DueNow());
         }
-        // Scanning backwards: move back by the speed at each navigation packet.
-        if (m_rate < 0 && time >= 0) {
-            const int64_t step = int64_t(m_rate * 45000); // half a second a packet
-            int64_t target = time + step;
-            if (target <= 0) {
-                target = 0;
-                m_lastSecond = -1;
-            }
-            if (dvdnav_time_search(m_nav, uint64_t(target)) == DVDNAV_STATUS_OK)
-                m_timeAnchor += target - time - 45000; // the jump is not played
-        }
     }
     return true;
 }
 
+bool CPlayer::ThrottleBackwards(std::unique_lock<std::mutex>& nl, int64_t due)
+{
+    const auto until = std::chrono::steady_clock::now() + kThrottleWait;
+    while (!m_stopReading && due > PlayedLocked() + kReadAhead) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        nl.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        nl.lock();
+    }
+    return true;
+}
+
+std::vector<uint8_t> CPlayer::ReadKeyFrame(uint32_t blocks)
+{
+    std::vector<uint8_t> read;
+    read.reserve(size_t(blocks) * DVD_VIDEO_LB_LEN);
+    uint8_t block[DVD_VIDEO_LB_LEN];
+    uint32_t got = 0;
+    for (int i = 0; got < blocks && i < kMaxEmptyEvents; ++i) {
+        int32_t event = 0, length = 0;
+        if (dvdnav_get_next_block(m_nav, block, &event, &length) != DVDNAV_STATUS_OK)
+            break;
+        if (event == DVDNAV_BLOCK_OK && length == DVD_VIDEO_LB_LEN) {
+            read.insert(read.end(), block, block + DVD_VIDEO_LB_LEN);
+            ++got;
+        } else if (event == DVDNAV_NAV_PACKET || event == DVDNAV_STOP || event == DVDNAV_STILL_FRAME) {
+            break; // a shorter unit than its table says
+        }
+    }
+    for (uint32_t b = 0; b < got; ++b)
+        if (Scrambled(read.data() + size_t(b) * DVD_VIDEO_LB_LEN)) {
+            m_scrambledReported = true;
+            return {};
+        }
+    return FirstPicture(VideoPayloadOfBlocks(read.data(), got));
+}
+
+bool CPlayer::ReadBackwards(std::vector<uint8_t>& data)
+{
+    std::unique_lock nl(m_navLock);
+    while (data.empty() && !m_stopReading) {
+        if (!m_nav)
+            return false;
+        const double speed = -m_pipelineRate;
+        const int64_t lastScr = m_back.stream;
+        // The title's start is shown (or the navigator left the title): the stream is kept
+        // fed until the time event ends the scan.
+        if (m_back.atStart || DomainLocked() != kDomainTitle) {
+            CheckPosition();
+            nl.unlock();
+            std::this_thread::sleep_for(kStillPoll);
+            FeedPadding(data, lastScr);
+            return true;
+        }
+        if (!ThrottleBackwards(nl, m_back.stream + kBackLead)) {
+            nl.unlock();
+            FeedPadding(data, lastScr);
+            return true;
+        }
+        // Up to the navigation packet of the unit the navigator stands at.
+        uint8_t block[DVD_VIDEO_LB_LEN];
+        bool atUnit = false;
+        for (int i = 0; !atUnit && i < kMaxEmptyEvents; ++i) {
+            int32_t event = 0, length = 0;
+            if (dvdnav_get_next_block(m_nav, block, &event, &length) != DVDNAV_STATUS_OK) {
+                ReportReadFailure(nl);
+                return false;
+            }
+            switch (event) {
+            case DVDNAV_NAV_PACKET: atUnit = true; break;
+            case DVDNAV_STILL_FRAME: dvdnav_still_skip(m_nav); break;
+            case DVDNAV_WAIT: dvdnav_wait_skip(m_nav); break;
+            case DVDNAV_CELL_CHANGE:
+            case DVDNAV_VTS_CHANGE: CheckPosition(); break;
+            case DVDNAV_STOP:
+                nl.unlock();
+                PostEvent(EC_DVD_PLAYBACK_STOPPED, 0);
+                return false;
+            default: break;
+            }
+        }
+        if (!atUnit)
+            return false;
+        if (!DiscPresent()) {
+            nl.unlock();
+            PostEvent(EC_DVD_DISC_EJECTED, 0);
+            return false;
+        }
+        const int64_t disc = std::max<int64_t>(0, dvdnav_get_current_time(m_nav));
+        uint32_t position = 0, length = 0;
+        dvdnav_get_position(m_nav, &position, &length);
+        const dsi_t* dsi = dvdnav_get_current_nav_dsi(m_nav);
+        const uint32_t pictureBlocks = dsi ? dsi->dsi_gi.vobu_1stref_ea : 0;
+        // Faster than a key frame every kBackMinShowMs of the picture, some are passed by.
+        const bool show = pictureBlocks > 0 &&
+                          (m_back.lastDisc < 0 || double(m_back.lastDisc - disc) >= speed * kBackMinShowMs * 90);
+        if (show) {
+            std::vector<uint8_t> picture = ReadKeyFrame(pictureBlocks);
+            if (m_scrambledReported) {
+                // No decryption library: an encrypted disc cannot be shown.
+                nl.unlock();
+                PostEvent(EC_DVD_ERROR, DVD_ERROR_CopyProtectFail);
+                return false;
+            }
+            if (!picture.empty()) {
+                // The scan's clock runs on as the disc's time runs back, at the speed.
+                if (m_back.lastDisc >= 0)
+                    m_back.stream += int64_t(double(m_back.lastDisc - disc) / speed);
+                const int64_t due = m_back.stream + kBackLead;
+                const std::vector<uint8_t> packs = VideoPacks(picture, m_back.stream, due);
+                data.insert(data.end(), packs.begin(), packs.end());
+                m_back.frames.emplace_back(due, disc);
+                m_back.lastDisc = disc;
+                m_back.reading = due;
+                CheckPosition();
+                const int64_t second = disc / 90000;
+                if (second != m_lastSecond) {
+                    m_lastSecond = second;
+                    PostEvent(EC_DVD_CURRENT_HMSF_TIME, LONG(MsToHmsf(uint64_t(second) * 1000)), due);
+                }
+            }
+        }
+        // Back to the unit before, or the title's start is reached: the decoder gives up
+        // the last picture, and its time (second 0) ends the scan once shown.
+        if (position == 0 || dvdnav_sector_search(m_nav, int64_t(position) - 1, SEEK_SET) != DVDNAV_STATUS_OK) {
+            m_back.atStart = true;
+            const std::vector<uint8_t> end = VideoPacks(SequenceEndCode(), m_back.stream, -1);
+            data.insert(data.end(), end.begin(), end.end());
+            m_lastSecond = 0;
+            PostEvent(EC_DVD_CURRENT_HMSF_TIME, 0, m_back.reading);
+        }
+    }
+    return !data.empty();
+}
+
 bool CPlayer::ReadBlocks(std::vector<uint8_t>& data)
 {
+    if (m_pipelineRate < 0)
+        return ReadBackwards(data);
     uint8_t block[DVD_VIDEO_LB_LEN];
     int empty = 0;
     while (!m_stopReading && data.size() < kBytesPerRead) {
@@ -652,9 +794,7 @@ bool CPlayer::ReadBlocks(std::vector<uint8_t>& data)
         }
         int32_t event = 0, length = 0;
         if (dvdnav_get_next_block(m_nav, block, &event, &length) != DVDNAV_STATUS_OK) {
-            const bool gone = ::access(m_source.utf8_str(), R_OK) != 0;
-            nl.unlock();
-            PostEvent(gone ? EC_DVD_DISC_EJECTED : EC_DVD_ERROR, gone ? 0 : DVD_ERROR_Unexpected);
+            ReportReadFailure(nl);
             return false;
         }
         switch (event) {
@@ -749,8 +889,10 @@ bool CPlayer::Throttle(std::unique_lock<std::mutex>& nl, int64_t time)
 int64_t CPlayer::PlayedLocked() const
 {
     int64_t played = m_played;
+    // Backwards the scan's own clock runs at normal speed.
+    const double speed = m_pipelineRate > 0 ? m_pipelineRate.load() : 1.0;
     if (m_playingSince)
-        played += int64_t(double(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - *m_playingSince).count()) * 0.09 * m_pipelineRate);
+        played += int64_t(double(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - *m_playingSince).count()) * 0.09 * speed);
     return played;
 }
 
@@ -779,9 +921,29 @@ int64_t CPlayer::ShownTime()
     if (!m_pipeline || !m_pipeline->IsOpen())
         return -1;
     std::lock_guard nl(m_navLock);
+    if (m_pipelineRate < 0) {
+        // The last key frame due by now; those passed before it are forgotten.
+        const int64_t played = PlayedLocked();
+        auto& frames = m_back.frames;
+        while (frames.size() > 1 && frames[1].first <= played)
+            frames.pop_front();
+        return frames.empty() ? -1 : frames.front().second;
+    }
     if (!m_anchorSet)
         return -1;
     return m_timeAnchor + PlayedLocked();
+}
+
+int64_t CPlayer::ShownDueTime()
+{
+    if (!m_pipeline || !m_pipeline->IsOpen())
+        return -1;
+    {
+        std::lock_guard nl(m_navLock);
+        if (m_pipelineRate < 0)
+            return PlayedLocked();
+    }
+    return ShownTime();
 }
 
 bool CPlayer::HasDisc() const

@@ -148,10 +148,11 @@ private:
     HRESULT BuildDvdGraph(const wxString& path);
     void FreeInterfaces();
     void CloseLocked();
-    // Either scan direction at the speed given (SetRate bounds it, the scans do not).
-    // Forwards (and slower than normal) the pipeline plays every picture at that speed;
-    // backwards the reading jumps back at each navigation packet, as a stream read from
-    // the disc only plays forwards.
+    // Either scan direction at the speed given (SetRate bounds it, the scans do not),
+    // without sound. Forwards (and slower than normal) the pipeline plays every picture
+    // at that speed; backwards the reading steps back from key frame to key frame and
+    // the pipeline shows them in that order (ReadBackwards), as a stream read from the
+    // disc only plays forwards.
     HRESULT Scan(double rate);
     // The speed a pipeline started now plays at: the scan's in a title, else normal
     // (navLock held).
@@ -167,6 +168,20 @@ private:
     int64_t DueNow() const; // navLock held
     // The pipeline's reader: next blocks of the disc (on a streaming thread).
     bool ReadBlocks(std::vector<uint8_t>& data);
+    // The reader while scanning backwards: the key frame of the unit the navigator stands
+    // at, stamped on the scan's own clock, then back to the unit before.
+    bool ReadBackwards(std::vector<uint8_t>& data);
+    // Reads the first picture of the unit whose navigation packet was just read (navLock
+    // held); empty when the unit shows none or is encrypted (which is noted).
+    std::vector<uint8_t> ReadKeyFrame(uint32_t blocks);
+    // Holds the backwards reading while it is too far ahead of the picture (navLock held,
+    // released while waiting); false while it still is.
+    bool ThrottleBackwards(std::unique_lock<std::mutex>& nl, int64_t due);
+    // Whether the disc is still there (checked at most twice a second, navLock held).
+    bool DiscPresent();
+    // A read of the disc failed: the disc went, or it cannot be read; told to the host
+    // (navLock released).
+    void ReportReadFailure(std::unique_lock<std::mutex>& nl);
     void CheckPosition(); // navLock held
     // Position, presence, time events and scanning at a navigation packet (navLock
     // held); false when the disc has gone.
@@ -187,6 +202,9 @@ private:
     // on the clock from its first picture on, so the time played since the pipeline
     // started is the running time counted here.
     int64_t ShownTime();
+    // Where the picture shown stands on the clock that events are due by: the disc's
+    // time, or the scan's own clock while scanning backwards; -1 when unknown.
+    int64_t ShownDueTime();
     // The title time shown now, to come back to after another stream is chosen; -1
     // outside a title.
     int64_t StreamChangePlace();
@@ -252,6 +270,18 @@ private:
     int64_t m_throttledAt = -1; // a navigation packet's time still too far ahead
     int64_t m_played = 0;       // 90 kHz played before the current run
     std::optional<std::chrono::steady_clock::time_point> m_playingSince;
+    // The backwards scan of the running pipeline (navLock): the stream time (90 kHz) of
+    // the next key frame shown, the disc time of the last one, the due time of the one
+    // being read (its events are due then), whether the title's start was reached, and
+    // the key frames handed over (due time, disc time) while not yet passed.
+    struct BackScan {
+        int64_t stream = 0;
+        int64_t lastDisc = -1;
+        int64_t reading = -1;
+        bool atStart = false;
+        std::deque<std::pair<int64_t, int64_t>> frames;
+    };
+    BackScan m_back;
 
     std::mutex m_eventLock;
     std::deque<Event> m_events;

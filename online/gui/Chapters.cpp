@@ -1,10 +1,9 @@
 #include "online/gui/Chapters.h"
 
+#include "base/GlobalHelpers.h"
 #include "online/gui/FinderEvents.h"
 
-#include <wx/button.h>
 #include <wx/settings.h>
-#include <wx/sizer.h>
 #include <wx/textctrl.h>
 
 namespace {
@@ -13,67 +12,36 @@ int g_markedPage = -1;
 int g_firedPage = 0;
 wxWindow* g_deckWindow = nullptr;
 
-wxColour LookColour(int look)
-{
-    switch (look) {
-    case 1: return wxColour(198, 218, 248);
-    case 2: return wxColour(255, 214, 140);
-    default: return wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
-    }
-}
-
 } // namespace
 
 CChapterOFSong::CChapterOFSong(CChapters* strip, int page, const wxString& caption, const wxString& text)
-    : wxPanel(strip, kChapterForm, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE), m_strip(strip), m_page(page)
+    : CPageOf(strip, nullptr), m_strip(strip)
 {
-    m_caption = new wxButton(this, kChapterCaption, caption, wxDefaultPosition, wxDefaultSize,
-                             wxBU_LEFT | wxBU_EXACTFIT | wxBORDER_NONE);
-    m_pageButton = new wxButton(this, kChapterPageButton, wxString::FromUTF8("\xE2\x96\xB6"), wxDefaultPosition,
-                                wxDefaultSize, wxBU_EXACTFIT);
-    m_pageButton->SetToolTip("Play");
-    m_text = new wxTextCtrl(this, kChapterText, wxString(), wxDefaultPosition, wxDefaultSize,
-                            wxTE_MULTILINE | wxTE_READONLY | wxBORDER_NONE);
-
-    auto* top = new wxBoxSizer(wxHORIZONTAL);
-    top->Add(m_pageButton, 0, wxRIGHT, FromDIP(4));
-    top->Add(m_caption, 1, wxEXPAND);
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(top, 0, wxEXPAND | wxALL, FromDIP(2));
-    column->Add(m_text, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(2));
-    SetSizer(column);
-
-    m_pageButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnPageClicked(); });
-    m_caption->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnGoToPage(); });
-    // A click on the text plays the page as the page button does.
-    m_text->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
-        e.Skip();
-        CallAfter([this] { OnPageClicked(); });
-    });
+    SetId(kChapterForm);
     ShowPage(page, caption, text);
     m_ready = true;
 }
 
 void CChapterOFSong::ShowPage(int page, const wxString& caption, const wxString& text)
 {
-    m_page = page;
     m_state = TileState();
-    m_caption->SetLabel(caption);
-    m_text->ChangeValue(text);
+    SetPage(caption.empty() ? LoadResString(kChapterPageName) : caption, page);
+    SetPageText(text);
+    m_shownLook = -1;
     SetLook(0);
 }
 
 void CChapterOFSong::SetLook(int look)
 {
     m_state.look = look;
-    // Colouring a text box is slow on this toolkit; only a change of look repaints.
-    if (look == m_shownLook)
+    // Repainting the buttons is what costs: only a change repaints.
+    const int shown = look * 4 + (m_state.marked ? 2 : 0) + (m_state.fired ? 1 : 0);
+    if (shown == m_shownLook)
         return;
-    m_shownLook = look;
-    const wxColour colour = LookColour(look);
-    SetBackgroundColour(colour);
-    m_text->SetBackgroundColour(colour);
-    Refresh();
+    m_shownLook = shown;
+    SetMarked(m_state.marked);
+    SetCurrent(m_state.fired);
+    SetHighlight(look);
 }
 
 void CChapterOFSong::OnPageClicked()
@@ -81,11 +49,11 @@ void CChapterOFSong::OnPageClicked()
     if (!m_ready)
         return;
     m_state.marked = true;
-    CChapters::SetMarkedPage(m_page);
-    CChapters::SetFiredPage(m_page);
-    m_strip->SetSelectedPage(m_page);
+    CChapters::SetMarkedPage(GetPage());
+    CChapters::SetFiredPage(GetPage());
+    m_strip->SetSelectedPage(GetPage());
     wxWindow* deck = CChapters::GetDeckWindow();
-    PostFinderNotify(deck ? deck : m_strip->GetParent(), FinderFirePage, m_page);
+    PostFinderNotify(deck ? deck : m_strip->GetParent(), FinderFirePage, GetPage());
     SetLook(1);
     m_strip->UpdatePageLooks();
 }
@@ -93,11 +61,11 @@ void CChapterOFSong::OnPageClicked()
 void CChapterOFSong::OnGoToPage()
 {
     m_state.fired = true;
-    CChapters::SetFiredPage(m_page);
+    CChapters::SetFiredPage(GetPage());
     SetLook(1);
     m_strip->UpdatePageLooks();
     wxWindow* deck = CChapters::GetDeckWindow();
-    PostFinderNotify(deck ? deck : m_strip->GetParent(), FinderGoToPage, m_page);
+    PostFinderNotify(deck ? deck : m_strip->GetParent(), FinderGoToPage, GetPage());
 }
 
 CChapters::CChapters(wxWindow* parent)
@@ -153,7 +121,12 @@ void CChapters::SetFiredPage(int page)
 
 int CChapters::TileHeight() const
 {
-    return FromDIP(96);
+    // A tile's own height, as the tile lays itself out.
+    if (!m_tiles.empty())
+        return m_tiles.front()->GetSize().y;
+    if (!m_spare.empty())
+        return m_spare.front()->GetSize().y;
+    return FromDIP(114);
 }
 
 void CChapters::AddPage(const wxString& caption, const wxString& text)

@@ -1,8 +1,10 @@
 // The section preview of the song finder: a vertical strip of page tiles, one per page
-// of the selected song. A click on a tile fires that page of the quick song deck's item
-// (the deck hears code 5), a click on its caption makes it the current page (code 6).
+// of the selected song. The fire button of a tile fires that page of the quick song
+// deck's item (the deck hears code 5); its caption or number button makes the page the
+// current one without firing (code 6).
 #pragma once
 
+#include "decks/gui/BiblePages.h"
 #include "online/SongFinder.h"
 
 #include <wx/panel.h>
@@ -10,7 +12,6 @@
 #include <memory>
 #include <vector>
 
-class wxButton;
 class wxTextCtrl;
 
 enum : int {
@@ -20,12 +21,13 @@ enum : int {
     kChapterPageButton = 5485,
     kChapterCaption = 1033,
     kChapterGoTo = 1208,
+    kChapterPageName = 10074,
 };
 
 class CChapters;
 
-// One tile: the page's caption button, its text and the page button.
-class CChapterOFSong : public wxPanel {
+// One tile: the passage deck's page tile, its clicks going to the quick song deck.
+class CChapterOFSong : public CPageOf {
 public:
     CChapterOFSong(CChapters* strip, int page, const wxString& caption, const wxString& text);
 
@@ -35,22 +37,23 @@ public:
     // Shows another page in the tile (the strip keeps its tiles for the next song).
     void ShowPage(int page, const wxString& caption, const wxString& text);
 
-    int GetPage() const { return m_page; }
+    int GetPage() const { return GetPageIndex(); }
     int GetLook() const { return m_state.look; }
     TileState& State() { return m_state; }
-    wxTextCtrl* GetTextBox() const { return m_text; }
-    wxButton* GetCaptionButton() const { return m_caption; }
-    wxButton* GetPageButton() const { return m_pageButton; }
+    wxTextCtrl* GetTextBox() const { return GetTextEdit(); }
+    CFaceButton* GetCaptionButton() const { return CPageOf::GetCaptionButton(); }
+    CFaceButton* GetPageButton() const { return GetFireButton(); }
+
+protected:
+    void OnCaptionClicked() override { OnGoToPage(); }
+    void OnNumberClicked() override { OnGoToPage(); }
+    void OnFireClicked() override { OnPageClicked(); }
 
 private:
     CChapters* m_strip;
-    int m_page;
     bool m_ready = false;
     int m_shownLook = -1;
     TileState m_state;
-    wxButton* m_caption = nullptr;
-    wxButton* m_pageButton = nullptr;
-    wxTextCtrl* m_text = nullptr;
 };
 
 class CChapters : public wxPanel {

@@ -1,6 +1,7 @@
 #include "online/gui/GridItems.h"
 
 #include "base/GlobalHelpers.h"
+#include "frame/gui/CommandPictures.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>
@@ -8,6 +9,7 @@
 #include <wx/propgrid/propgrid.h>
 #include <wx/propgrid/props.h>
 #include <wx/sizer.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 
 wxString GridItemName(unsigned id)
@@ -40,7 +42,7 @@ wxPGProperty* GridTextItem(unsigned id, const wxString& value)
 }
 
 wxPropertyGrid* LayOutServiceSettings(wxDialog* dialog, const wxSize& gridSize, const wxString& moreInformation,
-                                      const wxString& webSite)
+                                      const wxString& webSite, int picture)
 {
     enum : int { IDC_GRID = 2155, IDC_WEB_LINK = 1168 };
     const int gap = dialog->FromDIP(7);
@@ -50,6 +52,8 @@ wxPropertyGrid* LayOutServiceSettings(wxDialog* dialog, const wxSize& gridSize, 
 
     auto* link = new wxHyperlinkCtrl(dialog, IDC_WEB_LINK, webSite, webSite);
     auto* info = new wxBoxSizer(wxHORIZONTAL);
+    if (const wxBitmapBundle bitmap = GetCommandPicture(picture, 32); picture && bitmap.IsOk())
+        info->Add(new wxStaticBitmap(dialog, wxID_ANY, bitmap), wxSizerFlags().CenterVertical().Border(wxRIGHT, gap));
     info->Add(new wxStaticText(dialog, wxID_ANY, moreInformation), wxSizerFlags().CenterVertical());
     info->Add(link, wxSizerFlags().CenterVertical().Border(wxLEFT, gap));
 

@@ -17,6 +17,7 @@ class wxSize;
 
 // Lays out a service's settings dialog: the settings grid (id 2155, of the given size in
 // device-independent pixels), the "more information" text with the link to the service's
-// web site (id 1168), then OK and Cancel. Returns the grid.
+// web site (id 1168), beside them the service's picture when one is named, then OK and
+// Cancel. Returns the grid.
 wxPropertyGrid* LayOutServiceSettings(wxDialog* dialog, const wxSize& gridSize, const wxString& moreInformation,
-                                      const wxString& webSite);
+                                      const wxString& webSite, int picture = 0);

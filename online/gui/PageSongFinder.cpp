@@ -39,6 +39,10 @@ std::vector<CPageSongFinder*> g_pages;
 constexpr unsigned kTemplateHelp = helptopic::kTemplates;
 constexpr int kSetDefaultTemplate = 33160;
 constexpr int kTemplateHelpCommand = 33162;
+// The split button's picture of each source kind (Standard, SongSelect, Teamlyre,
+// Synchora, Planning Center Online), and the song groups button's.
+constexpr int kSourceKindIcons[] = {725, 724, 726, 728, 16334};
+constexpr int kSongGroupsIcon = 952;
 
 wxBitmapBundle ToolPicture(const wxArtID& art, wxWindow* window)
 {
@@ -225,15 +229,15 @@ void CPageSongFinder::BuildToolBars()
 
     m_sourceBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
     m_sourceBar->SetName("Source Bar");
-    m_sourceBar->AddTool(kFinderSourceSplit, "Deck source: click to change", ToolPicture(wxART_HARDDISK, this),
-                         "Deck source: click to change");
+    m_sourceBar->AddTool(kFinderSourceSplit, "Deck source: click to change",
+                         GetCommandPicture(kSourceKindIcons[FinderStandard], 32), "Deck source: click to change");
     m_sourceBar->SetToolDropDown(kFinderSourceSplit, true);
     m_sourceControl = std::make_unique<CSourceComboBox>(this, kFinderSourceCombo);
     m_sourceControl->SetWidth(FromDIP(158));
     m_sourceControl->AddToBar(m_sourceBar);
     wxComboBox* sourceCombo = m_sourceControl->GetComboBox();
     m_source = CDeckOrDialogCombo(sourceCombo, m_sourceBar);
-    m_sourceBar->AddTool(kFinderSourceTool, "Open Song Group Manager", ToolPicture(wxART_FOLDER, this),
+    m_sourceBar->AddTool(kFinderSourceTool, "Open Song Group Manager", GetCommandPicture(kSongGroupsIcon, 16),
                          "Open Song Group Manager");
     m_sourceBar->Realize();
     // The page starts in the Standard kind: its icon and "Manage song groups" on the button.
@@ -558,17 +562,10 @@ wxString CPageSongFinder::GetSourceToolTip() const
 
 void CPageSongFinder::ShowSourceKindLooks(int kind)
 {
-    static const int icons[] = {725, 724, 726, 728, 16334};
-    m_sourceKindIcon = kind >= 0 && kind <= FinderPlanningCenter ? icons[kind] : 725;
+    m_sourceKindIcon = kind >= 0 && kind <= FinderPlanningCenter ? kSourceKindIcons[kind] : kSourceKindIcons[0];
     if (!m_sourceBar)
         return;
-    // Stock pictures stand for the icons of the kinds.
-    const wxArtID art = kind == FinderStandard      ? wxART_HARDDISK
-                        : kind == FinderSongSelect  ? wxART_FIND
-                        : kind == FinderTeamlyre    ? wxART_LIST_VIEW
-                        : kind == FinderSynchora    ? wxART_REDO
-                                                    : wxART_GO_HOME;
-    m_sourceBar->SetToolBitmap(kFinderSourceSplit, wxArtProvider::GetBitmapBundle(art, wxART_TOOLBAR, FromDIP(wxSize(32, 32))));
+    m_sourceBar->SetToolBitmap(kFinderSourceSplit, GetCommandPicture(m_sourceKindIcon, 32));
     const wxString tip = GetSourceToolTip();
     m_sourceBar->SetToolShortHelp(kFinderSourceTool, tip);
     m_sourceBar->Realize();

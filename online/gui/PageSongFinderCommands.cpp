@@ -1,5 +1,6 @@
 // The finder page's row commands, its result-list menus and the song library tools menu.
 #include "online/gui/PageSongFinder.h"
+#include "base/gui/ContextMenuControls.h"
 
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
@@ -324,8 +325,9 @@ void CPageSongFinder::RunCommand(int command)
 
 void CPageSongFinder::BindCommands()
 {
-    m_list->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, [this](wxListEvent&) { CallAfter([this] { OnListContextMenu(); }); });
-    m_list->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent&) { OnListContextMenu(); });
+    // One menu per click, for the row the click selected (the right click's own event
+    // would bring a second menu once the first one is done).
+    BindListContextMenu(*m_list, [this](long, const wxPoint&) { OnListContextMenu(); });
     m_list->Bind(wxEVT_LIST_BEGIN_DRAG, [this](wxListEvent&) { BeginDrag(false); });
     m_list->Bind(wxEVT_LIST_BEGIN_RDRAG, [this](wxListEvent&) { BeginDrag(false); });
     // A press on the page inside the list's rectangle drags a whole Teamlyre set.

@@ -1,5 +1,6 @@
 #include "online/gui/SongDragData.h"
 
+#include "controls/gui/ModalQuestions.h"
 #include "model/gui/ItemClipboardGui.h"
 #include "online/SongFinderCommands.h"
 
@@ -155,7 +156,7 @@ std::function<void(wxDataObjectComposite&, wxWindow*)>& SongDragRunner()
     static std::function<void(wxDataObjectComposite&, wxWindow*)> runner = [](wxDataObjectComposite& data,
                                                                               wxWindow* source) {
         wxDropSource drag(data, source);
-        drag.DoDragDrop(wxDrag_CopyOnly);
+        RunDragLoop(drag, wxDrag_CopyOnly);
     };
     return runner;
 }

@@ -24,6 +24,8 @@ enum : unsigned {
     IDS_TL_SETTINGS_CAPTION = 67404,
     IDS_TL_MORE_INFORMATION = 67405,
 };
+// The service's picture beside the link to its web site.
+constexpr int kTeamlyrePicture = 729;
 
 namespace {
 
@@ -85,7 +87,8 @@ bool ContainsNoCase(const std::vector<wxString>& names, const wxString& name)
 CTeamlyreSettingsDlg::CTeamlyreSettingsDlg(wxWindow* parent)
     : CBaseDialog(IDD_TL_SETTINGS, parent, LoadResString(IDS_TL_SETTINGS_CAPTION))
 {
-    m_grid = LayOutServiceSettings(this, wxSize(380, 300), LoadResString(IDS_TL_MORE_INFORMATION), kTeamlyreWebSite);
+    m_grid = LayOutServiceSettings(this, wxSize(380, 300), LoadResString(IDS_TL_MORE_INFORMATION), kTeamlyreWebSite,
+                                   kTeamlyrePicture);
     m_grid->Bind(wxEVT_PG_CHANGED, &CTeamlyreSettingsDlg::OnGridChanged, this);
 }
 

@@ -137,9 +137,11 @@ protected:
         return hooks;
     }
 
-    void Start(RemoteServerConfig config, bool ssl = false)
+    void Start(RemoteServerConfig config, bool ssl = false, int workers = 0)
     {
         RemoteServerOptions options;
+        if (workers > 0)
+            options.workers = workers;
         options.port = m_port = FreePort();
         options.listenAddress = "127.0.0.1";
         options.ssl = ssl;
@@ -782,6 +784,101 @@ TEST_F(RemoteServer, IdleConnectionsCountAgainstTheirHostFromTheAcceptAndEndUnle
     close(again);
 }
 
+// The bytes a browser engine (WebKitGTK 2.50) sent for a login form, captured once: a
+// hidden REQUEST_DATA of "/screen.jpg" and the password "Señor & Rey+1 100%" typed in,
+// both encoded as browsers encode forms ("%2F", "%C3%B1", "+", "%26", "%2B", "%25").
+TEST_F(RemoteServer, ABrowsersFormLoginMatchesItsPasswordAndGoesToTheDecodedPage)
+{
+    std::ifstream in(std::string(CANTIVO_TEST_DATA) + "/browser-form-login.http", std::ios::binary);
+    const std::string post((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_NE(post.find("PW=Se%C3%B1or+%26+Rey%2B1+100%25"), std::string::npos);
+    RemoteServerConfig config = Config(true, "", "viewer");
+    config.presenterPassword = "stored:" + wxString::FromUTF8("Señor & Rey+1 100%");
+    Start(config);
+
+    const int s = ConnectFrom("127.0.0.1", m_port);
+    ASSERT_GE(s, 0);
+    send(s, post.data(), post.size(), MSG_NOSIGNAL);
+    std::string reply;
+    char buffer[1024];
+    ssize_t n;
+    while (reply.find("\r\n\r\n") == std::string::npos && (n = recv(s, buffer, sizeof buffer, 0)) > 0)
+        reply.append(buffer, static_cast<size_t>(n));
+    close(s);
+    EXPECT_EQ(reply.substr(0, 13), "HTTP/1.1 302 ");
+    EXPECT_NE(reply.find("\r\nLocation: /screen.jpg\r\n"), std::string::npos) << reply;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(reply, m, std::regex("CantivoSessionID=([0-9a-f]{32})")));
+    EXPECT_EQ(Ask("/script.xml", nullptr, m[1]).status, 200);   // a presenter's session
+    EXPECT_EQ(Ask("/screen.jpg", nullptr, m[1]).body, "SCREEN");
+
+    // A client that sends the password as typed, as the program this replaces read it, is
+    // still let in; a page decoded to a header's end is refused; a page outside ASCII
+    // goes into the location encoded.
+    m_server.Stop();
+    config.presenterPassword = "stored:a+b%";
+    config.viewerPassword = "stored:" + wxString::FromUTF8("für");
+    Start(config);
+    EXPECT_EQ(Login("", "a+b%").status, 302);
+    EXPECT_EQ(Login("", "a%2Bb%25").status, 302);
+    EXPECT_EQ(Login("PW_CHK", "a+b%25").body, "<?xml version=\"1.0\" encoding=\"utf-8\"?><Cantivo_Control>"
+                                                "<Permission>Fail</Permission></Cantivo_Control>");
+    EXPECT_EQ(Login("%2Fa%0D%0ASet-Cookie%3A+x%3D1", "a+b%").status, 403);
+    const Reply viewer = Login("%2Fst%C3%A4ge+1", "f%C3%BCr");
+    EXPECT_EQ(viewer.status, 302);
+    EXPECT_EQ(viewer.Header("Location"), "/st%C3%A4ge%201");
+    EXPECT_EQ(Login("", "f\xFCr").status, 302);   // one byte a letter, as an 8-bit client sends it
+}
+
+// Many hosts send their request's headers and then its body a little at a time, as slowly
+// as each request's bounds allow (about 100 bytes a second, so only the whole time ends
+// them). With two workers in all, another host is still served at once: a plain HTTP
+// request reaches the library only when it is whole. Each slow connection is ended when
+// its request's time is up.
+TEST_F(RemoteServer, SlowRequestsTakeNoWorkerAndEndWhenTheirTimeIsUp)
+{
+    Start(Config(true, "pp", ""), false, 2);
+    const std::string s = Session("pp");
+    const char* hosts[] = {"127.0.0.2", "127.0.0.3", "127.0.0.4"};
+    std::vector<int> slow;
+    for (const char* host : hosts)
+        for (int i = 0; i < CConnectionCounter::kPerAddress; ++i)
+            if (const int socket = ConnectFrom(host, m_port); socket >= 0)
+                slow.push_back(socket);
+    if (slow.size() < std::size(hosts) * CConnectionCounter::kPerAddress) {
+        for (int socket : slow)
+            close(socket);
+        GTEST_SKIP() << "no further loopback addresses here";
+    }
+    const std::string head = "POST /fire HTTP/1.1\r\nCookie: CantivoSessionID=" + s + "\r\nContent-Length: 8000\r\n\r\n";
+    for (int socket : slow)
+        send(socket, head.data(), head.size(), MSG_NOSIGNAL);
+    std::atomic<bool> stop{false};
+    std::thread dribble([&] {
+        const std::string piece(25, 'x');
+        while (!stop) {
+            for (int socket : slow)
+                send(socket, piece.data(), piece.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+    });
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(Login("", "pp").status, 302);
+        EXPECT_EQ(Ask("/state", nullptr, s).body, "-6_-1:");
+    }
+    int ended = 0;
+    for (int socket : slow)
+        if (ClosedWithin(socket, CRequestWatch::kRequestTime + std::chrono::seconds(2)))
+            ++ended;
+    stop = true;
+    dribble.join();
+    for (int socket : slow)
+        close(socket);
+    EXPECT_EQ(ended, int(slow.size()));
+    EXPECT_TRUE(TakeFired().empty());
+    EXPECT_EQ(Ask("/state", nullptr, s).status, 200);
+}
+
 TEST_F(RemoteServer, LoginHashingIsRationedAndRunsBelowTheWindowsPriority)
 {
     auto checks = std::make_shared<std::atomic<int>>(0);
@@ -914,9 +1011,114 @@ TEST(RemoteServerOptions, PortAndCertificateOfTheSettings)
     EXPECT_EQ(*(at + 1), "/home/u/.config/cert.pem");
 }
 
+// The bytes of one connection as the gate watches them: each step is bytes that come
+// (or the library speaking) at a time from the start, and whether the request they
+// belong to is still within its bounds.
+TEST(RemoteRequestWatch, RequestsAreBoundedByAWholeTimeAndALeastRate)
+{
+    using namespace std::chrono_literals;
+    struct Step {
+        std::chrono::milliseconds at;
+        std::string bytes;   // empty: the library speaks
+        bool ok = true;
+    };
+    struct Case {
+        const char* what;
+        bool framed;
+        std::vector<Step> steps;
+        bool whole;          // the first request counts as whole at the end
+        std::chrono::milliseconds expiredAt{0};   // when given, expired by then without a byte
+    };
+    const std::string slowHead = "POST /fire HTTP/1.1\r\nContent-Length: 8000\r\n\r\n";
+    const std::string get = "GET /state HTTP/1.1\r\nHost: x\r\n\r\n";
+    const std::string form = "POST / HTTP/1.1\r\nContent-Length: 10\r\n\r\n";
+    std::vector<Step> steady;   // 200 bytes a second: only the whole time ends it
+    steady.push_back({0ms, slowHead});
+    for (int second = 1; second <= 10; ++second)
+        steady.push_back({second * 1000ms, std::string(200, 'x')});
+    steady.push_back({10500ms, "x", false});
+    const Case cases[] = {
+        {"a request at once", true, {{0ms, get}}, true},
+        {"a body in pieces, in time", true, {{0ms, form}, {1000ms, "12345"}, {1900ms, "67890"}}, true},
+        {"a request after a long keep-alive pause", true, {{0ms, get}, {60000ms, get}}, true},
+        {"two requests in one piece, then a third begun", true, {{0ms, get + get + "GET /st"}}, true, 4000ms},
+        {"a body a byte every 2.5 s", true, {{0ms, slowHead}, {2500ms, "x"}, {5000ms, "x", false}}, false},
+        {"a silent body", true, {{0ms, slowHead}}, false, 3500ms},
+        {"headers a byte every 2.5 s", true, {{0ms, "GET /state HTTP/1.1\r\nHost: x\r\nCookie: a=b\r\n"}, {2500ms, "X"}, {5000ms, "X", false}}, false},
+        {"a steady body past the whole time", true, steady, false},
+        {"headers at a steady pace past their time", true,
+         {{0ms, "GET /state HTTP/1.1\r\n"}, {1000ms, std::string(200, 'h')}, {2000ms, std::string(200, 'h')},
+          {3000ms, std::string(200, 'h')}, {3500ms, "h", false}}, false},
+        {"headers that stop", true, {{0ms, "GET /state HTTP/1.1\r\nHost: x\r\nCookie: " + std::string(200, 'c')}}, false, 3100ms},
+        {"the last byte of a body too late", true, {{0ms, form}, {1000ms, "123456789"}, {10100ms, "0", false}}, false},
+        {"a body that pauses too long", true, {{0ms, slowHead}, {100ms, std::string(4000, 'x')}, {3700ms, "x", false}}, false,
+         3200ms},
+        {"bytes that are not HTTP are not framed", true, {{0ms, "\x16\x03\x01\x00\xa5\x01"}}, true},
+        {"a chunked body is not framed", true, {{0ms, "POST /fire HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n"}}, true},
+        {"an Expect is not framed", true, {{0ms, "POST / HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 5\r\n\r\n"}}, true},
+        {"a body above the limit is not framed", true, {{0ms, "POST / HTTP/1.1\r\nContent-Length: 9000\r\n\r\n"}}, true},
+        {"two lengths are not framed", true, {{0ms, "POST / HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\n"}}, true},
+        {"headers past the library's limit are not framed", true, {{0ms, "GET / HTTP/1.1\r\nX: " + std::string(9000, 'a')}}, true},
+        {"TLS: runs end when the library speaks", false, {{0ms, std::string(500, 't')}, {100ms, ""}, {20000ms, std::string(30, 't')},
+                                                           {25000ms, "t", false}}, true},
+        {"TLS: a long wait for the answer", false, {{0ms, std::string(500, 't')}}, true, 0ms},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRequestWatch watch(c.framed);
+        const auto start = CRequestWatch::Clock::now();
+        for (const Step& step : c.steps) {
+            if (step.bytes.empty())
+                watch.LibrarySpoke();
+            else
+                EXPECT_EQ(watch.ClientBytes(step.bytes.data(), step.bytes.size(), start + step.at), step.ok)
+                    << "at " << step.at.count() << " ms";
+        }
+        EXPECT_EQ(watch.FirstRequestWhole(), c.whole);
+        const auto last = c.steps.back().at;
+        if (c.steps.back().ok) {
+            EXPECT_FALSE(watch.Expired(start + last + 1ms));
+        }
+        if (c.expiredAt > 0ms) {
+            EXPECT_TRUE(watch.Expired(start + c.expiredAt));
+        } else if (c.steps.back().ok) {
+            EXPECT_FALSE(watch.Expired(start + last + 60s)) << "a whole request, or one waiting for its answer";
+        }
+    }
+}
+
+// Workers go first come, first served until three quarters of them are taken; the last
+// quarter goes only to hosts that hold none.
+TEST(RemoteServerGateWorkers, TheLastQuarterIsKeptForHostsThatHoldNone)
+{
+    struct Case {
+        int joined, heldByHost, workers;
+        bool may;
+    };
+    const Case cases[] = {
+        {0, 0, 128, true},    {95, 8, 128, true},  {96, 1, 128, false}, {96, 0, 128, true},
+        {127, 0, 128, true},  {128, 0, 128, false}, {1, 1, 2, true},    {2, 0, 2, false},
+        {0, 0, 1, true},      {5, 5, 8, true},      {6, 5, 8, false},    {7, 0, 8, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CRemoteServerGate::MayTakeWorker(c.joined, c.heldByHost, c.workers), c.may)
+            << c.joined << " taken, " << c.heldByHost << " by the host, " << c.workers << " in all";
+}
+
 TEST(RemoteForms, FieldsNumbersAndCookies)
 {
     EXPECT_EQ(GetUrlParamA("REQUEST_DATA=/state&PW=a%20b", "PW"), "a%20b");
+    using namespace std::string_view_literals;
+    const std::pair<std::string_view, std::string_view> values[] = {
+        {"a+b", "a b"},         {"%2Fscreen.jpg", "/screen.jpg"}, {"Se%C3%b1or", "Se\xC3\xB1or"}, {"100%25", "100%"},
+        {"%26%3D%2B", "&=+"},   {"50%", "50%"},                   {"%4", "%4"},                  {"%zz%4g", "%zz%4g"},
+        {"", ""},               {"%00x", "\0x"sv},
+    };
+    for (const auto& [sent, meant] : values)
+        EXPECT_EQ(DecodeFormValue(sent), meant) << sent;
+    EXPECT_EQ(GetFormField("REQUEST_DATA=%2Fstate&PW=a+b", "REQUEST_DATA"), "/state");
+    EXPECT_EQ(TypedText("f\xC3\xBCr"), wxString::FromUTF8("für"));
+    EXPECT_EQ(TypedText("f\xFCr"), wxString::FromUTF8("für"));
     EXPECT_EQ(GetUrlParamA("REQUEST_DATA=/state&PW=", "PW"), "");
     EXPECT_EQ(GetUrlParamA("XPW=1&PW=2", "PW"), "1");   // the first occurrence, as before
     EXPECT_EQ(LeadingNumber("  -12abc"), -12);

@@ -417,7 +417,7 @@ void CPreviewWnd::ShowItem(const CItem* item, wxWindow* notify, uint32_t flags, 
         } else if (needsVideo && !textItem) {
             // A text item's page already lies over the video, keyed (above); an unkeyed
             // copy in the same place would hide the video.
-            CMediaHandle* handle = m_layer.m_pFollow ? m_layer.m_pFollow->GetHandle() : m_layer.GetHandle();
+            CMediaHandle* handle = m_layer.GetPlayingHandle();
             if (handle && handle->HasControl()) {
                 const wxRect picture = GetPictureRect();
                 if (!(flags & kNoForeground) && ((fgIsMedia && IsPreviewWindow()) || cueType != CueTypeVideo ||
@@ -497,7 +497,7 @@ void CPreviewWnd::CloseUnusedMedia(const CMediaItem& item, int cueType, bool sho
 void CPreviewWnd::SetVideoOverlay(CMediaItem& item, int cueType, bool showBG, bool playFG, int keepBackground,
                                   uint32_t flags)
 {
-    CMediaHandle* handle = m_layer.m_pFollow ? m_layer.m_pFollow->GetHandle() : m_layer.GetHandle();
+    CMediaHandle* handle = m_layer.GetPlayingHandle();
     if (!handle)
         return;
     const wxRect picture = GetPictureRect();
@@ -510,13 +510,16 @@ void CPreviewWnd::SetVideoOverlay(CMediaItem& item, int cueType, bool showBG, bo
     }
     if (!handle->HasControl())
         return;
-    // A kept background runs on where it was: the places of the last composition stay,
-    // but the overlay is laid anew, so no picture of the last cue stays over the video.
+    // A kept background runs on where it was: its place of the last composition stays.
+    // The foreground is always the new cue's (a video cue over a kept background plays
+    // where the overlay is clear), and the overlay is laid anew, so no picture of the
+    // last cue stays over the video.
     CMediaData& background = item.GetCurrentBackgroundData();
+    m_overlayForeground = wxRect();
+    if (playFG || cueType == CueTypeImage || cueType == CueTypePowerPoint)
+        m_overlayForeground = GetMediaRect(item, item.Foreground, cueType);
     if (!keepBackground) {
-        m_overlayForeground = m_overlayBackground = wxRect();
-        if (playFG || cueType == CueTypeImage || cueType == CueTypePowerPoint)
-            m_overlayForeground = GetMediaRect(item, item.Foreground, cueType);
+        m_overlayBackground = wxRect();
         if (showBG && item.IsBackgroundVideo())
             m_overlayBackground = GetMediaRect(item, background, CueTypeVideo);
     }
@@ -566,7 +569,7 @@ void CPreviewWnd::SetVideoOverlay(CMediaItem& item, int cueType, bool showBG, bo
 
 void CPreviewWnd::ShowTextOverVideo(CMediaItem& item, bool fade)
 {
-    CMediaHandle* handle = m_layer.m_pFollow ? m_layer.m_pFollow->GetHandle() : m_layer.GetHandle();
+    CMediaHandle* handle = m_layer.GetPlayingHandle();
     if (!m_picture.IsOk() || !handle || !handle->HasControl() || !handle->IsVideoLoaded(0))
         return;
     LONG speed = 100;

@@ -324,11 +324,15 @@ bool CMonitorWnd::ShowItem(const CMainItem* item, int source, wxEvtHandler* noti
     CMediaItem* shownMedia = AsMedia(shown);
 
     // What of the shown background keeps running.
+    // A page's background that inherits from its stanza or its cue is the background it
+    // inherits: one that comes to nothing keeps nothing running (a video after a video,
+    // a picture after a video), and a cue without a background of its own takes over
+    // only a background that is there.
     bool keepBackground = false;
     if (shownMedia) {
-        CMediaData& old = shownMedia->GetCurrentBackgroundData();
+        const CMediaData& old = shownMedia->GetVerseBackground(shownMedia->CurrentPage);
         keepBackground = (shownMedia->IsBackgroundMoving() || old.SourceType != kSourceNone) && !old.EndsWithCue &&
-                         newItem->GetCurrentBackgroundData().SourceType == kSourceNone &&
+                         newItem->GetVerseBackground(newItem->CurrentPage).SourceType == kSourceNone &&
                          newItem->Foreground.SourceType != kSourceWeb;
     }
     if (!keepBackground &&
@@ -340,7 +344,7 @@ bool CMonitorWnd::ShowItem(const CMainItem* item, int source, wxEvtHandler* noti
             keepBackground = m_layer.m_mediaName == newItem->GetCurrentBackgroundData().GetSourceDescription();
     }
     if (keepBackground && shownMedia && !(flags & OUTPUT_ONLY_BACKGROUND) && newItem != shownMedia)
-        newItem->GetCurrentBackgroundData() = shownMedia->GetCurrentBackgroundData();
+        newItem->GetCurrentBackgroundData() = shownMedia->GetVerseBackground(shownMedia->CurrentPage);
     if (m_backgroundOverride) {
         if (!(flags & OUTPUT_ONLY_BACKGROUND))
             keepBackground = m_backgroundOverride->GetBackgroundCueType() != CueTypeImage && shown && shown->IsVisual();
@@ -349,11 +353,12 @@ bool CMonitorWnd::ShowItem(const CMainItem* item, int source, wxEvtHandler* noti
         newItem->GetCurrentBackgroundData() = *m_backgroundOverride;
     }
     const bool keepLayers = continuation && item->HasSubItems() && (flags & OUTPUT_RESHOW);
-    // The screen copy runs only while the stage display shows the output's cue.
-    const bool onStage = ShownOnStage(newItem);
-    if (!onStage)
-        GetScreenCopyThread().Disable();
     const bool newMoving = ShowsMotion(newItem);
+    // The screen copy runs while the stage display shows the output's cue, and while
+    // moving content is on the output: the viewers' Program boxes follow it every pass.
+    const bool copyScreen = ShownOnStage(newItem) || newMoving;
+    if (!copyScreen)
+        GetScreenCopyThread().Disable();
     const bool oldMoving = !shownMedia || ShowsMotion(shownMedia);
 
     // The picture the change starts from.
@@ -410,8 +415,10 @@ bool CMonitorWnd::ShowItem(const CMainItem* item, int source, wxEvtHandler* noti
     const bool backgroundWasRunning = m_backgroundVideoRunning != 0;
     if (newMoving && !keepBackground) {
         RunVideoTransition(newItem, (flags & OUTPUT_ONLY_BACKGROUND) != 0, backgroundWasRunning);
-    } else if (CMediaHandle* handle = GetForegroundWindow().GetOwnLayer().GetHandle();
+    } else if (CMediaHandle* handle = GetForegroundWindow().GetOwnLayer().GetPlayingHandle();
                handle && handle->HasControl() && handle->IsVideoLoaded(1)) {
+        // A video cue over the kept background plays in slot 1 of the background's
+        // control: started here, or it would rest on its first picture.
         handle->RunTransition(0, wxString(), 0);
     }
     m_backgroundVideoRunning = newMoving ? 1 : 0;
@@ -458,7 +465,7 @@ bool CMonitorWnd::ShowItem(const CMainItem* item, int source, wxEvtHandler* noti
         OpenSoundtrackLayer(now->Soundtrack, CLayerKey{now->GetUniqueNumber(), -1, notify}, senderId);
     }
 
-    if (onStage) {
+    if (copyScreen) {
         // The copy starts from the new picture; video frames replace it as they come.
         Present();
         GetScreenCopyThread().Enable();
@@ -773,7 +780,7 @@ bool CMonitorWnd::StartPictureTransition(CMediaItem* item, bool onlyBackground)
 void CMonitorWnd::RunVideoTransition(CMediaItem* item, bool onlyBackground, bool backgroundWasRunning)
 {
     // The handle the background plays in (the one it follows, when it follows one).
-    CMediaHandle* handle = m_layer.m_pFollow ? m_layer.m_pFollow->GetHandle() : m_layer.GetHandle();
+    CMediaHandle* handle = m_layer.GetPlayingHandle();
     if (!handle || !handle->HasControl())
         return;
     // A still or text cue over a video takes the background's transition, anything else
@@ -903,8 +910,12 @@ bool CMonitorWnd::OpenLayerMedia(CMediaData& media, int layerIndex, CMotionManag
 {
     if (!CPreviewWnd::OpenLayerMedia(media, layerIndex, hostLayer, flags, deckId))
         return false;
-    if (!(flags & OUTPUT_NOT_LISTED) && !((flags & OUTPUT_ONLY_BACKGROUND) && layerIndex == 1))
+    if (!(flags & OUTPUT_NOT_LISTED) && !((flags & OUTPUT_ONLY_BACKGROUND) && layerIndex == 1)) {
+        // A layer kept for the next cue's medium (a video cue after a video cue) is listed
+        // again: its entry names the new medium, not the one it played before.
+        UnlistLayer(GetLayer(layerIndex));
         ListLayer(GetLayer(layerIndex));
+    }
     if (GetHandle())
         Update();
     return true;

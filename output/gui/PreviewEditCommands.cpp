@@ -2,6 +2,8 @@
 // paragraph formats, punctuation, data tags, slides, Bible passages, spelling, grid lines.
 #include "output/gui/PreviewEditWnd.h"
 
+#include "base/CommandIds.h"
+
 #include "base/GlobalHelpers.h"
 #include "editor/TextControl.h"
 #include "editor/TextDocument.h"
@@ -419,11 +421,21 @@ void CPreviewEditWnd::OnContextMenu(wxContextMenuEvent& event)
         event.Skip();
         return;
     }
+    // The items carry the toolkit's ids (no menu item can carry a command id above
+    // 32767) and are enabled here as the window's own update would enable them.
     wxMenu menu;
+    const PreviewEditState now = GetCommandState();
+    const auto add = [&](int id) {
+        menu.Append(MapCommandId(id), LoadResString(unsigned(id)));
+        const auto state = GetPreviewEditCommandState(id, now);
+        menu.Enable(MapCommandId(id), !state || state->enable);
+    };
     for (int id : {57635, 57634, 57637, 57642})
-        menu.Append(id, LoadResString(unsigned(id)));
+        add(id);
     menu.AppendSeparator();
-    menu.Append(33324, LoadResString(33324));
-    menu.Append(33341, LoadResString(33341));
-    PopupMenu(&menu);
+    add(33324);
+    add(33341);
+    const int chosen = GetPopupMenuSelectionFromUser(menu);
+    if (chosen != wxID_NONE)
+        ExecuteCommand(UnmapCommandId(chosen));
 }

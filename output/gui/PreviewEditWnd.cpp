@@ -956,8 +956,11 @@ void CPreviewEditWnd::OnBodyChanged()
         if (cue->Slides[current].LastBreak == 0 && hidden.GetText(FileTypeWideText, false).EndsWith("\n"))
             --first;
         if (caret > first) {
+            // The moved text begins after the break the cut left between the slides.
+            const long begins = first + (cue->Slides[current].NextSymbol != 0 ? 1 : 0) +
+                                (cue->Slides[current + 1].FirstBlank ? 1 : 0);
             cue->NextPage();
-            caret = std::max(0L, caret - first - (cue->Slides[current + 1].FirstBlank ? 1 : 0));
+            caret = std::max(0L, caret - begins);
         }
     }
     m_modified = false;

@@ -12,6 +12,7 @@
 #include "output/gui/MonitorWnd.h"
 #include "output/gui/StageWnd.h"
 #include "output/gui/Viewer.h"
+#include "platform/gui/DragData.h"
 
 #include <wx/dcclient.h>
 
@@ -46,24 +47,33 @@ bool IsVisibleWindow(const wxWindow* window)
     return window && window->GetHandle() && window->IsShownOnScreen();
 }
 
-// Forwards dragging to the window and drops to the program's drop handler.
+// Forwards dragging to the window and drops to the program's drop handler. The drag's
+// data is asked for as it enters, so the window judges another program's cue before the
+// drop.
 class CPreviewDropTarget : public wxDropTarget {
 public:
     explicit CPreviewDropTarget(CPreviewWndWithDrop& window) : m_window(window)
     {
-        auto* data = new wxDataObjectComposite;
-        data->Add(new wxCustomDataObject(wxDataFormat(kScriptClipboardFormat)), true);
-        data->Add(new wxFileDataObject);
-        data->Add(new wxTextDataObject);
-        SetDataObject(data);
+        SetDataObject(NewData());
+        m_fetch.newData = &NewData;
+        m_fetch.rejudge = [this](wxCoord x, wxCoord y) { return m_window.OnDragOver(x, y, wxDragCopy); };
     }
-    wxDragResult OnEnter(wxCoord x, wxCoord y, wxDragResult def) override { return m_window.OnDragEnter(x, y, def); }
+    wxDragResult OnEnter(wxCoord x, wxCoord y, wxDragResult def) override
+    {
+        m_fetch.Fetch(x, y);
+        return m_window.OnDragEnter(x, y, def);
+    }
     wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult def) override
     {
+        m_fetch.Fetch(x, y);
         return m_window.OnDragOver(x, y, def);
     }
     void OnLeave() override {}
-    bool OnDrop(wxCoord, wxCoord) override { return static_cast<bool>(PreviewEngineHooks().drop); }
+    bool OnDrop(wxCoord, wxCoord) override
+    {
+        m_fetch.Dropped();
+        return static_cast<bool>(PreviewEngineHooks().drop);
+    }
     wxDragResult OnData(wxCoord x, wxCoord y, wxDragResult def) override
     {
         const auto& drop = PreviewEngineHooks().drop;
@@ -73,7 +83,17 @@ public:
     }
 
 private:
+    static wxDataObject* NewData()
+    {
+        auto* data = new wxDataObjectComposite;
+        data->Add(new wxCustomDataObject(wxDataFormat(kScriptClipboardFormat)), true);
+        data->Add(new wxFileDataObject);
+        data->Add(new wxTextDataObject);
+        return data;
+    }
+
     CPreviewWndWithDrop& m_window;
+    CDragDataFetch m_fetch{*this};
 };
 
 // Paints the picture layers over the box (the keyed-message overlay).
@@ -228,6 +248,12 @@ bool CPreviewEngine::IsStandInForOutput() const
 bool CPreviewEngine::IsShowingProgram() const
 {
     return IsVisibleWindow(m_child.get()) && IsDualProgram() && !IsStandInForOutput();
+}
+
+bool CPreviewEngine::FollowsProgram() const
+{
+    return IsVisibleWindow(m_child.get()) && m_source && m_source->GetType() == ViewerSourceProgram &&
+           m_source->GetDisplay() == ViewerDisplayMain && !IsStandInForOutput();
 }
 
 CPreviewWndWithDrop* CPreviewEngine::GetDropChild() const
@@ -516,8 +542,10 @@ void HideOverlayOnProgramEngines()
 void RedrawProgramEngines()
 {
     std::vector<CPreviewWndWithDrop*> mirrors;
+    // Every Program box mirrors the copy, with dual play or without: a box that showed
+    // its own still of a video would stand still while the output plays on.
     for (CPreviewEngine* engine : Engines())
-        if (engine->IsShowingProgram())
+        if (engine->FollowsProgram())
             if (CPreviewWndWithDrop* preview = engine->GetDropChild())
                 mirrors.push_back(preview);
     CMonitorWnd* live = LiveOutput();

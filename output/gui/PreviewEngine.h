@@ -126,6 +126,9 @@ public:
     // A visible child mirroring the program (dual play, program of the main display),
     // not standing in for the output.
     bool IsShowingProgram() const;
+    // A visible Program box of the main display (with or without dual play) that is not
+    // the output's stand-in: it mirrors the screen copy of the output's moving content.
+    bool FollowsProgram() const;
     // The current engine while there is no output screen: its box hosts the output.
     bool IsStandInForOutput() const;
 

@@ -360,7 +360,7 @@ bool CFGWnd::IsLayerPainted() const
         return false;
     // A followed layer plays our video in slot 1 of its own handle.
     auto& layer = const_cast<CMotionManager&>(m_layer);
-    CMediaHandle* handle = layer.m_pFollow ? layer.m_pFollow->GetHandle() : layer.GetHandle();
+    CMediaHandle* handle = layer.GetPlayingHandle();
     if (handle && handle->HasControl()) {
         if (layer.m_pFollow ? handle->IsVideoLoaded(1) : (handle->IsVideoLoaded(0) || handle->IsVideoLoaded(1)))
             return false;

@@ -1,13 +1,19 @@
-// The output window's slide-show layer: a presentation cue's slides shown one at a time
-// from the document's PDF (made when the cue's slides were made), each drawn at the size
-// of the host rectangle, the next one drawn in advance. The layer is one of the output
-// window's picture layers, so whatever shows or copies the composed output (the window,
-// its transitions, the screen copy) has the slide. It keeps the order of a slide
-// show: hidden slides are passed over, the file's own first slide number counts, passing
-// the last slide reports the advance (and keeps that slide on screen), and a looping file
-// starts again at its first shown slide. The presentation file itself is never changed.
+// The output window's slide-show layer. On the live output window of a display mode with
+// an output display the presentation runs as its own slide show in LibreOffice Impress
+// (media/office/ImpressShow), full screen on that display above the output window, with
+// its builds, transitions and media: the layer steps it, hears its slide changes and its
+// end, lets clicks on it through to the output below, and while the screen copy runs
+// takes the show's pixels from the screen into its picture, so the viewers and the stage
+// display follow it. Everywhere else, and while the show starts, or when it cannot run
+// (no Impress with windows, a file Impress cannot open: said once in a message), the
+// slides are still pictures drawn from the document's PDF (made when the cue's slides
+// were made) at the size of the host rectangle, the next one drawn in advance. Both keep
+// the order of a slide show: hidden slides are passed over, passing the last slide
+// reports the advance (and keeps that slide on screen), and a looping file starts again
+// at its first shown slide. The presentation file itself is never changed.
 #pragma once
 
+#include "media/office/ImpressShow.h"
 #include "output/gui/PreviewWnd.h"
 
 #include <wx/event.h>
@@ -20,6 +26,16 @@
 
 class CMainItem;
 class CPdfDocument;
+class CShowGrabber;
+
+// Where a live show may run: the output display (screen coordinates) and the office's
+// display numbers to try for it.
+struct SlideShowPlace {
+    wxRect screen;
+    std::vector<int> displays;
+};
+// The live output window in display modes 2 and 3: its display; false elsewhere.
+bool FindLiveSlideShowPlace(const CPreviewWnd* host, SlideShowPlace& place);
 
 // What the layer needs of the program around it; the application installs them.
 struct SlideShowHooks {
@@ -36,6 +52,8 @@ struct SlideShowHooks {
     std::function<void()> requestEscapeHotKey;
     // Gives the keyboard back to the control window after a show starts or moves.
     std::function<void()> activateControlWindow;
+    // Says why a show runs as still slides (the application's message box).
+    std::function<void(const wxString& text)> showMessage;
 };
 void SetSlideShowHooks(SlideShowHooks hooks);
 
@@ -73,12 +91,22 @@ public:
     int GoToSlide(int slide, bool jump);
     // The show's own step forward (a click on the show).
     void NextSlide();
+    // The builds of the current slide have all run (still slides have none).
+    bool AreSlideClicksComplete();
     // The same file, unchanged since the show started.
     bool IsSamePresentationFile(const wxString& path) const;
 
-    int GetSlideCount() const { return m_count; }
-    int GetFirstSlideOffset() const { return m_firstOffset; }
-    bool IsLooping() const { return m_loop; }
+    // The show's slide count (the live show counts the copy that marks its end).
+    int GetSlideCount() const { return m_live == Live::Running ? m_liveState.count : m_count; }
+    int GetFirstSlideOffset() const { return m_live == Live::Running ? 0 : m_firstOffset; }
+    bool IsLooping() const { return m_live == Live::Running ? m_liveLoop : m_loop; }
+    // Impress runs the show (not the still slides), or is starting it.
+    bool IsLiveShow() const { return m_live == Live::Running; }
+    bool IsLiveShowStarting() const { return m_live == Live::Starting; }
+    // The show's X window while Impress runs it.
+    unsigned long GetShowWindow() const { return m_live == Live::Running ? m_showWindow : 0; }
+    // Screen pictures of the live show taken into the layer.
+    uint64_t GetShowPictureCount() const { return m_showPictures; }
     const wxString& GetPresentationPath() const { return m_path; }
     // The host rectangle in the parent's client coordinates.
     void SetHostRect(const wxRect& rect) { m_hostRect = rect; }
@@ -89,6 +117,15 @@ public:
     int GetPreparedSlide() const { return m_readySlide; }
 
 private:
+    enum class Live { Off, Starting, Running };
+    void StartLive(const SlideShowPlace& place, int start);
+    void OnLiveOpened(unsigned token, const ImpressShowOpened& opened);
+    void OnLiveEvent(CImpressShow::Event event, int slide);
+    void LiveStep(bool ok, const ImpressShowState& state);
+    void FallBackToStill(const wxString& reason);
+    void TakeShowPicture(CRgbaPicture picture);
+    void StopLive();
+    bool StartStill(const wxString& path);
     void MoveTo(int index, bool report);
     void ShowPicture(int index);
     void PrepareNext();
@@ -120,6 +157,21 @@ private:
     wxSize m_readySize;
     int m_readySlide = 0;
     bool m_preparePending = false;
+
+    // The live show.
+    Live m_live = Live::Off;
+    unsigned m_liveToken = 0;
+    ImpressShowState m_liveState;
+    bool m_liveLoop = false;
+    unsigned long m_showWindow = 0;
+    SlideShowPlace m_livePlace;
+    int m_liveRestarts = 0;
+    int m_mouseShown = -1;
+    std::unique_ptr<CShowGrabber> m_grabber;
+    uint64_t m_showPictures = 0;
+
+    friend class CShowGrabber;
+    friend void DeliverLiveShowEvent(CImpressShow::Event event, int slide);
 };
 
 // The one slide-show layer of the output windows; null before the first show.
@@ -134,3 +186,6 @@ int ShowPowerPointCue(CMainItem* item, wxWindow* parent, const wxRect& rect, boo
                       bool repositionOnly);
 // Stops the show and hides the layer (another cue is shown).
 void HidePowerPointCue();
+
+// Ends the live show's office (the program closes).
+void ShutdownLiveSlideShow();

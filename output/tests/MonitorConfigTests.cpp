@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 CDisplayDescription Display(int left, int top, int width, int height, bool primary = false)
@@ -397,6 +399,51 @@ TEST_F(MonitorConfigTest, SwapRolesExchangesPositionsAndFeedsTheMainMetrics)
     m_config.SetHooks(hooks);
     m_config.Refresh();
     EXPECT_EQ(metrics, (std::vector<int>{1280, 720, 120, 96}));
+}
+
+// A mode or roles chosen from the Screens commands hold over the refresh that a change of
+// the system's displays brings, though that refresh reads the profile again.
+TEST_F(MonitorConfigTest, ChosenModeAndRolesOutliveTheNextRefresh)
+{
+    CDisplayOptions stored;
+    stored.MainEnable = 0;
+    Start(3, stored);
+    CMonitorConfigHooks hooks;
+    hooks.listDisplays = [this] { return m_displays; };
+    hooks.reloadOptions = [this](CDisplayOptions& o) { o = m_stored; };
+    int writes = 0;
+    hooks.writeOptions = [&](const CDisplayOptions& o) {
+        m_stored = o;
+        ++writes;
+    };
+    m_config.SetHooks(hooks);
+    ASSERT_EQ(m_config.GetDisplayMode(), 0);
+
+    struct Step {
+        const char* name;
+        std::function<void()> choose;
+        int mode;
+        int controlPosition;
+    };
+    const Step steps[] = {
+        {"Dual Screen", [&] { m_config.SetDisplayMode(2); }, 2, 0},
+        {"Display on Secondary Monitor", [&] { m_config.SwapRoles(ROLE_CONTROL, ROLE_MAIN); }, 2, 1},
+        {"Triple Screen", [&] { m_config.SetDisplayMode(3); }, 3, 1},
+        {"Single Screen", [&] { m_config.SetDisplayMode(0); }, 0, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.choose();
+        m_config.Refresh();
+        EXPECT_EQ(m_config.GetDisplayMode(), step.mode);
+        EXPECT_EQ(m_config.Options().MonitorRole[size_t(step.controlPosition)], ROLE_CONTROL);
+    }
+    EXPECT_EQ(writes, 4);
+    // A refused choice writes nothing.
+    m_displays = Displays(1);
+    m_config.Refresh();
+    EXPECT_FALSE(m_config.SetDisplayMode(2));
+    EXPECT_EQ(writes, 4);
 }
 
 TEST(DisplayOptions, OutOfRangeValuesAreNormalised)

@@ -427,6 +427,14 @@ TEST(PackSizeLimitTest, OnlyWhatNoRealPackReachesIsRefused)
 TEST_F(InstallerTest, PacksUnpackingToFarMoreThanTheyHoldAreRefusedByNameWritingNothing)
 {
     const std::string source = CANTIVO_SOURCE_DIR;
+    // Three records naming the one stored entry of 1 MB, each within every size limit:
+    // the pack's bytes would be written three times over.
+    std::string shared = ReadFile(MakePack(dir, "shared.res", Description("Shared Bytes", "VIDEOS", {"a.bin", "b.bin", "c.bin"}),
+                                           {{"a.bin", std::string(1 << 20, '\0')}, {"b.bin", "B"}, {"c.bin", "C"}},
+                                           kPackPassword));
+    ASSERT_EQ(CentralRecords(shared).size(), 4u);
+    ShareLocalEntry(shared, 1, {2, 3});   // the description comes first
+    WriteFile(dir + "/shared.res", shared);
     struct Case {
         std::string pack;
         std::vector<std::string> names;
@@ -437,6 +445,7 @@ TEST_F(InstallerTest, PacksUnpackingToFarMoreThanTheyHoldAreRefusedByNameWriting
         // Hand-made: "small.jpg" stored, then "long.jpg" declaring 1,000 bytes whose
         // deflated data gives 256 KB of "A"; the pack is refused as a whole.
         {source + "/setup/tests/data/entry-longer-than-declared.res", {"small.jpg", "long.jpg"}, "Longer Than Said"},
+        {dir + "/shared.res", {"a.bin", "b.bin", "c.bin"}, "Shared Bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pack);

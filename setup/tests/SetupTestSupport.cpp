@@ -63,6 +63,42 @@ std::string MakePack(const std::string& folder, const std::string& name, const s
     return pack;
 }
 
+std::vector<size_t> CentralRecords(const std::string& archive)
+{
+    const auto u16 = [&](size_t i) {
+        return static_cast<size_t>(static_cast<unsigned char>(archive[i])) |
+               static_cast<size_t>(static_cast<unsigned char>(archive[i + 1])) << 8;
+    };
+    std::vector<size_t> records;
+    const size_t end = archive.size() - 22;
+    size_t at = Get32(archive, end + 16);
+    for (size_t i = 0; i < u16(end + 10); ++i) {
+        records.push_back(at);
+        at += 46 + u16(at + 28) + u16(at + 30) + u16(at + 32);
+    }
+    return records;
+}
+
+uint32_t Get32(const std::string& bytes, size_t at)
+{
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+    return value;
+}
+
+void Put32(std::string& bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<char>(value >> (8 * i));
+}
+
+void ShareLocalEntry(std::string& archive, size_t shared, const std::vector<size_t>& sharing)
+{
+    const std::vector<size_t> records = CentralRecords(archive);
+    // The flags and method, the checksum, the sizes and the local header's offset.
+    for (size_t index : sharing)
+        for (size_t field : {8, 16, 20, 24, 42}) Put32(archive, records[index] + field, Get32(archive, records[shared] + field));
+}
+
 std::string Description(const std::string& name, const std::string& type, const std::vector<std::string>& resNames,
                         const std::string& products, const std::string& size, const std::string& text)
 {

@@ -24,6 +24,15 @@ std::string MakePack(const std::string& folder, const std::string& name, const s
                      const std::vector<std::pair<std::string, std::string>>& files, const char* password,
                      bool flat = true);
 
+// The offsets of an archive's central directory records (the archive has no comment),
+// and 32-bit little-endian fields read and rewritten in place, to damage archives.
+std::vector<size_t> CentralRecords(const std::string& archive);
+uint32_t Get32(const std::string& bytes, size_t at);
+void Put32(std::string& bytes, size_t at, uint32_t value);
+// Points the central records of entries `sharing` at the local entry of entry `shared`
+// (its offset and sizes), as a pack whose records all name one stored entry.
+void ShareLocalEntry(std::string& archive, size_t shared, const std::vector<size_t>& sharing);
+
 // A description of a pack.
 std::string Description(const std::string& name, const std::string& type, const std::vector<std::string>& resNames,
                         const std::string& products = "<Product version=\"4\" region=\" US\"/>",

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include <sys/stat.h>
@@ -268,6 +269,69 @@ TEST_F(ZipReaderTest, ExtractingReplacesAFileAndGoesBackToEarlierEntries)
     struct stat st {};
     ASSERT_EQ(::stat((out + "/sub/five.txt").c_str(), &st), 0);
     EXPECT_EQ(static_cast<uint64_t>(st.st_mtime) * 10000000ULL + kUnixEpochFileTime, five.writeTime);
+    ZipClose(zip);
+}
+
+// A pack's entries must lie apart inside its file: records that point at another
+// entry's bytes, or at bytes the file does not have, refuse the archive before anything
+// is written, whatever sizes they declare.
+TEST_F(ZipReaderTest, EntriesWhoseBytesOverlapOrLieOutsideTheFileAreRefused)
+{
+    const std::string pack = Pack({{"a.bin", std::string(200000, 'a')}, {"b.txt", "bee"}, {"c.txt", "sea"}});
+    const std::string good = ReadFile(pack);
+    const std::vector<size_t> records = CentralRecords(good);
+    ASSERT_EQ(records.size(), 3u);
+    const uint32_t directoryAt = Get32(good, good.size() - 22 + 16);
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> damage;
+        uint32_t code;
+    };
+    const Case cases[] = {
+        {"as made", [](std::string&) {}, ZR_OK},
+        {"two records name one entry", [](std::string& z) { ShareLocalEntry(z, 0, {2}); }, ZR_TOOLARGE},
+        {"every record names one entry", [](std::string& z) { ShareLocalEntry(z, 1, {0, 2}); }, ZR_TOOLARGE},
+        {"data running into the next entry", [&](std::string& z) { Put32(z, records[0] + 20, Get32(z, records[0] + 20) + 40); },
+         ZR_TOOLARGE},
+        {"data running into the directory", [&](std::string& z) { Put32(z, records[2] + 20, Get32(z, records[2] + 20) + 40); },
+         ZR_TOOLARGE},
+        {"data past the end of the file", [&](std::string& z) { Put32(z, records[2] + 20, 0x7FFFFFFF); }, ZR_TOOLARGE},
+        {"a local header past the end", [&](std::string& z) { Put32(z, records[1] + 42, static_cast<uint32_t>(z.size() + 10)); },
+         ZR_TOOLARGE},
+        {"a local header inside the directory", [&](std::string& z) { Put32(z, records[1] + 42, directoryAt); }, ZR_CORRUPT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = good;
+        c.damage(bytes);
+        const std::string path = dir + "/damaged.res";
+        WriteFile(path, bytes);
+        EXPECT_EQ(CheckZipEntryLayout(path), c.code);
+        ZipHandle* zip = ZipOpen(path, kPassword);
+        ASSERT_NE(zip, nullptr);
+        EXPECT_EQ(ZipCheckSizes(zip), c.code);
+        fs::remove_all(dir + "/out");
+        EXPECT_EQ(ZipUnzipItemToFile(zip, 2, dir + "/out", "c.txt"), c.code);
+        EXPECT_EQ(fs::exists(dir + "/out/c.txt"), c.code == ZR_OK);
+        ZipClose(zip);
+    }
+}
+
+// What one opened archive writes in all stays within what its bytes can hold, though an
+// entry be taken again and again: about 2 KB may write 16 MB (the floor of the limits).
+TEST_F(ZipReaderTest, AllAnArchiveWritesIsBoundedByItsFilesSize)
+{
+    EXPECT_EQ(ZipWriteBudget(0), kZipRatioFloor);
+    EXPECT_EQ(ZipWriteBudget(1 << 20), 100ull << 20);
+    EXPECT_EQ(ZipWriteBudget(uint64_t(1) << 40), kMaxZipUnpackedTotal);
+    ZipHandle* zip = ZipOpen(Pack({{"zeros.bin", std::string(1 << 20, '\0')}}), kPassword);
+    ASSERT_NE(zip, nullptr);
+    int written = 0;
+    uint32_t code = ZR_OK;
+    while (written < 40 && (code = ZipUnzipItemToFile(zip, 0, dir + "/out", "zeros.bin")) == ZR_OK)
+        ++written;
+    EXPECT_EQ(code, ZR_TOOLARGE);
+    EXPECT_EQ(written, int(kZipRatioFloor >> 20));
     ZipClose(zip);
 }
 

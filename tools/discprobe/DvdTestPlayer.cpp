@@ -8,12 +8,12 @@
 
 #include <dvdnav/dvdnav.h>
 #include <dvdread/dvd_reader.h>
-#include <dvdread/ifo_read.h>
-#include <endian.h>
 #include <gst/gst.h>
+#include <wx/strconv.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -325,35 +325,129 @@ void CDvdTestPlayer::PlayChapter(int chapter)
         m_pPlayer->PlayChapterInTitle(LONG(CurrentTitle()), chapter);
 }
 
-bool ReadDvdTextHeader(const std::string& source, DvdTextHeader& header)
+namespace {
+
+uint32_t BigEndian(const std::vector<uint8_t>& b, size_t at, int size)
 {
-    header = DvdTextHeader();
+    uint32_t value = 0;
+    for (int i = 0; i < size; ++i)
+        value = (value << 8) | b[at + size_t(i)];
+    return value;
+}
+
+// Where the text data lies in the video manager file, and its parts.
+constexpr size_t kTextDataSectorAt = 0xD4;
+constexpr size_t kSector = 2048;
+constexpr size_t kManagerHead = 20;      // identifier, language count, end address
+constexpr size_t kLanguagePointer = 8;   // code, character set, unit address
+constexpr size_t kUnitHead = 204;        // end address, the volume's and 99 titles' entries
+constexpr size_t kStringPointer = 4;     // type, address of its text
+constexpr uint8_t kStringEnd = 0x09;
+constexpr int kFirstTextType = 0x21;     // the types from here on carry text
+
+} // namespace
+
+DvdTextData ParseDvdTextData(const std::vector<uint8_t>& ifo)
+{
+    DvdTextData text;
+    if (ifo.size() < kTextDataSectorAt + 4)
+        return text;
+    const size_t manager = size_t(BigEndian(ifo, kTextDataSectorAt, 4)) * kSector;
+    if (manager == 0 || manager + kManagerHead > ifo.size())
+        return text;
+    // The table ends at its own end address, or with the file.
+    const size_t end = std::min(ifo.size(), manager + size_t(BigEndian(ifo, manager + 16, 4)) + 1);
+    const uint8_t* id = &ifo[manager];
+    text.id.assign(reinterpret_cast<const char*>(id), strnlen(reinterpret_cast<const char*>(id), 12));
+    const size_t languages = BigEndian(ifo, manager + 14, 2);
+    for (size_t i = 0; i < languages; ++i) {
+        const size_t pointer = manager + kManagerHead + i * kLanguagePointer;
+        if (pointer + kLanguagePointer > end)
+            break;
+        DvdTextLanguage language;
+        language.code.assign(reinterpret_cast<const char*>(&ifo[pointer]), 2);
+        language.charSet = ifo[pointer + 3];
+        const size_t unit = manager + BigEndian(ifo, pointer + 4, 4);
+        const size_t strings = unit + kUnitHead;
+        if (unit < manager + kManagerHead || strings + 4 > end) {
+            text.languages.push_back(std::move(language));
+            continue;
+        }
+        const size_t unitEnd = std::min(end, unit + size_t(BigEndian(ifo, unit, 4)) + 1);
+        const size_t count = BigEndian(ifo, strings, 2);
+        language.read = strings + 4 + count * kStringPointer <= unitEnd;
+        for (size_t n = 0; language.read && n < count; ++n) {
+            const size_t entry = strings + 4 + n * kStringPointer;
+            DvdTextString string;
+            string.type = ifo[entry];
+            if (string.type >= kFirstTextType) {
+                // A text runs to its end mark; one the unit cuts off is not read.
+                const size_t from = strings + BigEndian(ifo, entry + 2, 2);
+                size_t to = from;
+                while (to < unitEnd && ifo[to] != kStringEnd && ifo[to] != 0)
+                    ++to;
+                string.located = from < unitEnd && to < unitEnd;
+                if (string.located)
+                    string.bytes.assign(ifo.begin() + std::ptrdiff_t(from), ifo.begin() + std::ptrdiff_t(to));
+            }
+            language.strings.push_back(std::move(string));
+        }
+        text.languages.push_back(std::move(language));
+    }
+    return text;
+}
+
+bool ReadDvdTextData(const std::string& source, DvdTextData& text)
+{
+    text = DvdTextData();
     dvd_reader_t* dvd = source.empty() ? nullptr : DVDOpen(source.c_str());
     if (!dvd)
         return false;
-    ifo_handle_t* vmg = ifoOpen(dvd, 0);
-    if (vmg) {
-        // Opening the menu file reads its text table already; reading it again would
-        // put a second table in place of the first without freeing it.
-        if ((vmg->txtdt_mgi || ifoRead_TXTDT_MGI(vmg)) && vmg->txtdt_mgi) {
-            const txtdt_mgi_t& text = *vmg->txtdt_mgi;
-            // libdvdread hands these bytes over as they lie on the disc: the count is
-            // big-endian there.
-            header.languages = be16toh(text.nr_of_language_units);
-            header.discName.assign(text.disc_name, strnlen(text.disc_name, sizeof(text.disc_name)));
-        }
-        ifoClose(vmg);
+    // The video manager file as it lies on the disc: libdvdread reads no more of its text
+    // data than the head.
+    dvd_file_t* file = DVDOpenFile(dvd, 0, DVD_READ_INFO_FILE);
+    bool opened = false;
+    if (file) {
+        const ssize_t blocks = DVDFileSize(file);
+        std::vector<uint8_t> bytes(blocks > 0 ? size_t(blocks) * kSector : 0);
+        opened = !bytes.empty() && DVDReadBytes(file, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+        if (opened)
+            text = ParseDvdTextData(bytes);
+        DVDCloseFile(file);
     }
     DVDClose(dvd);
-    return vmg != nullptr;
+    return opened;
+}
+
+bool DvdTextToUnicode(const std::string& bytes, int charSet, wxString& text)
+{
+    text.clear();
+    switch (charSet) {
+    case 0x01:   // ISO 646: seven bits
+        if (std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+            return false;
+        text = wxString(bytes.c_str(), wxConvISO8859_1);
+        return true;
+    case 0x11:
+        text = wxString(bytes.c_str(), wxConvISO8859_1);
+        return true;
+    case 0x12: {
+        wxCSConv shiftJis("SHIFT_JIS");
+        if (!shiftJis.IsOk())
+            return false;
+        text = wxString(bytes.c_str(), shiftJis);
+        return !text.empty() || bytes.empty();
+    }
+    default: return false;
+    }
 }
 
 bool CDvdTestPlayer::DumpDvdText()
 {
-    DvdTextHeader text;
-    ReadDvdTextHeader(m_source, text);
-    const int languages = text.languages;
-    const std::string& discName = text.discName;
+    DvdTextData text;
+    if (!m_source.empty())
+        ReadDvdTextData(m_source, text);
+    const int languages = int(text.languages.size());
     WriteTraceLine("DVD Text. GetDVDTextNumberOfLanguages return  %d:", languages);
     // Without a disc there is no text to look for: saying the disc has none would name a
     // disc that is not there.
@@ -368,10 +462,44 @@ bool CDvdTestPlayer::DumpDvdText()
         return false;
     }
     for (int i = 0; i < languages; ++i) {
+        const DvdTextLanguage& language = text.languages[size_t(i)];
         WriteTraceLine("DVD Text for language number %d:", i);
+        if (!language.read) {
+            WriteTraceLine("There was an error getting the number of Strings");
+            AppendStatusText("There was an error getting the number of Strings");
+            return false;
+        }
+        wxString lines;
+        for (size_t n = 0; n < language.strings.size(); ++n) {
+            const DvdTextString& string = language.strings[n];
+            const bool carriesText = string.type >= kFirstTextType;
+            wxString unicode;
+            if (string.located && DvdTextToUnicode(string.bytes, language.charSet, unicode)) {
+                lines += wxString(DvdTextTypeName(string.type)) + "Type id" + wxString::Format("%d ", string.type) +
+                         (carriesText ? unicode.Left(1023) : wxString()) + "\n";
+                continue;
+            }
+            const HRESULT unicodeFailure = string.located ? E_FAIL : E_UNEXPECTED;
+            WriteTraceLine("GetDVDTextStringAsUnicode Failed.  hr = 0x%08x", unsigned(unicodeFailure));
+            AppendStatusText("Get DVD text as unicode failed");
+            if (!string.located) {
+                WriteTraceLine("GetDVDTextStringAsNative Failed too.String number= %d.  hr = 0x%08x", int(n),
+                               unsigned(E_UNEXPECTED));
+                AppendStatusText("Get DVD text as native failed");
+                continue;
+            }
+            // The native bytes one by one, then as they stand.
+            const std::string native = string.bytes.substr(0, 2047);
+            wxString line = "GetDVDTextStringAsUnicode return string.Type id " + wxString::Format("%d ", string.type);
+            if (carriesText) {
+                for (unsigned char byte : native)
+                    line += wxString(" ") + wxUniChar(static_cast<int>(byte));
+                line += "\nString representation: " + wxString(native.c_str(), wxConvISO8859_1);
+            }
+            lines += line + "\n";
+        }
         WriteTraceText("DVD Text:");
-        WriteTraceText(wxString(DvdTextTypeName(0x30)) + "Type id" + wxString::Format("%d", 0x30) + " " +
-                       wxString(discName.c_str(), wxConvISO8859_1) + "\n");
+        WriteTraceText(lines);
     }
     return true;
 }

@@ -30,15 +30,32 @@ void SetDefaultDvdDriveFinder(std::function<wxString()> find);
 // The name of a DVD text type ("Struct_Volume", "General_name", ... "Unknown").
 const char* DvdTextTypeName(int type);
 
-// The head of a disc's text data as libdvdread reads it from the video manager: the disc
-// name and the number of text languages (none without text data). libdvdread reads no
-// further: the languages' own strings stay on the disc. False when the video manager of
-// the disc or folder does not open.
-struct DvdTextHeader {
-    std::string discName;
-    int languages = 0;
+// A disc's text data (the video manager's text data table), read from the bytes of its
+// VIDEO_TS.IFO: per language unit its language code, character set and strings.
+struct DvdTextString {
+    int type = 0;              // the text type (Struct_Volume, General_name, ...)
+    std::string bytes;         // the text as the disc holds it (types above 0x20 only)
+    bool located = true;       // false: the string's place lies outside its unit
 };
-bool ReadDvdTextHeader(const std::string& source, DvdTextHeader& header);
+struct DvdTextLanguage {
+    std::string code;          // the two letters of its language
+    int charSet = 0;           // 0x01 ISO 646, 0x11 ISO 8859-1, 0x12 Shift JIS, ...
+    bool read = false;         // false: its unit lies outside the text data
+    std::vector<DvdTextString> strings;
+};
+struct DvdTextData {
+    std::string id;            // the text data's identifier (the disc's name)
+    std::vector<DvdTextLanguage> languages;
+};
+// The text data of a video manager file's bytes; none (no languages) when the file has no
+// text data or it lies outside the file.
+DvdTextData ParseDvdTextData(const std::vector<uint8_t>& ifo);
+// The same from a disc, device or VIDEO_TS folder; false when its video manager file does
+// not open.
+bool ReadDvdTextData(const std::string& source, DvdTextData& text);
+// A string in Unicode by its language's character set; false for a set this reader cannot
+// turn into Unicode, or bytes that set does not allow.
+bool DvdTextToUnicode(const std::string& bytes, int charSet, wxString& text);
 
 class CDvdTestPlayer {
 public:

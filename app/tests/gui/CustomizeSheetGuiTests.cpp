@@ -2,19 +2,22 @@
 // and taken off it, moved along it and from bar to bar (by its buttons' operations and
 // by its drop handlers), the user's new menus, the options page, the bars' state kept
 // over a restart of the window, the reset of each bar, and what the window allows while
-// the sheet is open.
+// the sheet is open; the sheet over the Time Trigger window's bar with its keyboard page.
 #include "app/gui/CustomizeSheet.h"
 #include "base/CommandIds.h"
 #include "frame/gui/CueDropToolBar.h"
 #include "frame/gui/FrameHooks.h"
 #include "frame/gui/MainMenu.h"
 #include "frame/gui/PlayBar.h"
+#include "frame/gui/TimeTriggerEditor.h"
 #include "frame/tests/gui/MainFrameFixture.h"
 
 #include <gtest/gtest.h>
 #include <wx/aui/auibar.h>
 #include <wx/dnd.h>
+#include <wx/grid.h>
 #include <wx/menu.h>
+#include <wx/notebook.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -465,6 +468,77 @@ TEST_F(CustomizeSheetTest, WhileOpenOnlyTheBarsAreInReachAndTheirButtonsRunNothi
     wxCommandEvent click(wxEVT_MENU, MapCommandId(32782));
     frame->GetPlayBar()->GetEventHandler()->ProcessEvent(click);
     EXPECT_EQ(ran, 1);
+    Close(frame);
+}
+
+// The sheet over the Time Trigger window (customise 35001 of its bar): the window's
+// commands and a new menu, a keyboard page that gives a command a key (taken from the
+// command that had it), the options; only the window's bar stays in reach, and the
+// window's own close ends the sheet.
+TEST_F(CustomizeSheetTest, OverTheTimeTriggerWindowItsCommandsKeysAndOptions)
+{
+    CMainFrame* frame = StartShown();
+    CTBMTrigger* window = GetTimeTriggerWindow(nullptr, nullptr, frame, true);
+    ASSERT_NE(window, nullptr);
+    window->Show();
+    {
+        CCustomizeSheet sheet(*window);
+        ASSERT_EQ(sheet.GetCategoryCount(), 2);
+        EXPECT_EQ(sheet.GetCategoryName(0), "All Commands");
+        EXPECT_EQ(sheet.GetCategoryCommands(0).size(), 6u);
+        EXPECT_EQ(sheet.GetCategoryName(1), "New Menu");
+        std::vector<wxString> pages;
+        for (wxWindow* child : sheet.GetChildren())
+            if (auto* notebook = dynamic_cast<wxNotebook*>(child))
+                for (size_t i = 0; i < notebook->GetPageCount(); ++i)
+                    pages.push_back(notebook->GetPageText(i));
+        EXPECT_EQ(pages, (std::vector<wxString>{"Commands", "Keyboard", "Options"}));
+        EXPECT_EQ(sheet.GetPlaces(), (std::vector<int>{1}));
+
+        EXPECT_TRUE(sheet.AddCommand(kBarNewMenu));
+        const int menu = window->GetBarCommands(1).back();
+        ASSERT_TRUE(IsBarUserMenu(menu));
+        ASSERT_TRUE(sheet.SelectPlace(menu));
+        EXPECT_TRUE(sheet.AddCommand(IdTriggerStop));
+        EXPECT_EQ(window->GetUserMenuCommands(menu), (std::vector<int>{IdTriggerStop}));
+
+        ASSERT_TRUE(sheet.HasKeyboardPage());
+        sheet.SelectKeyCommand(IdTriggerPlayNext);
+        sheet.TypeKey(WXK_CONTROL, wxMOD_CONTROL);   // a modifier alone names no key
+        EXPECT_EQ(sheet.GetTypedKey(), "");
+        sheet.TypeKey('n', wxMOD_CONTROL);
+        EXPECT_EQ(sheet.GetTypedKey(), "Ctrl+N");
+        EXPECT_EQ(sheet.GetTypedKeyOwner(), "[Unassigned]");
+        EXPECT_TRUE(sheet.AssignTypedKey());
+        EXPECT_EQ(sheet.GetTypedKeyOwner(), "Play next");
+        sheet.SelectKeyCommand(IdTriggerSave);
+        EXPECT_TRUE(sheet.AssignTypedKey());
+        EXPECT_EQ(sheet.GetTypedKeyOwner(), "Save");
+        EXPECT_TRUE(window->GetCommandKeys()->GetKeys(IdTriggerPlayNext).empty());
+        EXPECT_TRUE(sheet.RemoveKey("Ctrl+N"));
+        EXPECT_EQ(window->GetCommandKeys()->FindCommand("Ctrl+N"), 0);
+
+        sheet.SetOptions({true, true, false});
+        EXPECT_TRUE(window->GetBarOptions().largeIcons);
+        ASSERT_TRUE(sheet.SelectPlace(1));
+        sheet.ResetBar();
+        EXPECT_FALSE(IsBarUserMenu(window->GetBarCommands(1).back()));
+    }
+
+    bool gridEnabled = true;
+    bool barEnabled = false;
+    wxTheApp->CallAfter([&] {
+        gridEnabled = window->GetGrid()->IsEnabled();
+        barEnabled = window->GetTriggerToolBar()->IsEnabled();
+        window->Close();
+    });
+    RunCustomizeSheet(*window);
+    EXPECT_FALSE(gridEnabled);
+    EXPECT_TRUE(barEnabled);
+    // The window's close waited for the sheet, then went ahead.
+    for (int i = 0; i < 20 && FindTimeTriggerWindow(frame); ++i)
+        wxTheApp->Yield(true);
+    EXPECT_EQ(FindTimeTriggerWindow(frame), nullptr);
     Close(frame);
 }
 

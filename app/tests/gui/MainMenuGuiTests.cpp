@@ -317,6 +317,35 @@ TEST_F(MainMenuTest, EveryApplicationCommandWithATextIsOnAMenu)
         EXPECT_NE(bar->FindItem(MapCommandId(command)), nullptr) << command;
 }
 
+// The recent files stand together before the File menu's last separator and "Exit",
+// those the menu was built with as those opened later (the toolkit adds each new one
+// at the menu's end).
+TEST_F(MainMenuTest, RecentFilesStandBeforeExit)
+{
+    const auto fileMenu = [](wxMenu& menu) {
+        std::vector<wxString> labels;
+        for (const wxMenuItem* item : menu.GetMenuItems())
+            labels.push_back(item->IsSeparator() ? wxString("-") : item->GetItemLabelText());
+        return std::vector<wxString>(labels.end() - std::min<size_t>(labels.size(), 6), labels.end());
+    };
+    wxFileHistory* history = manager->GetFileHistory();
+    ASSERT_NE(history, nullptr);
+    wxMenu& built = *frame->GetMenuBar()->GetMenu(0);
+    history->AddFileToHistory("/scripts/a.cvk");
+    history->AddFileToHistory("/scripts/b.cvk");
+    EXPECT_EQ(fileMenu(built), (std::vector<wxString>{"Print Preview", "-", "1 b.cvk", "2 a.cvk", "-", "Exit"}));
+
+    // A menu built with the list, as at a start with recent files, then one more opened.
+    std::unique_ptr<wxMenuBar> again(BuildMainMenuBar(manager));
+    wxMenu& rebuilt = *again->GetMenu(0);
+    history->AddFileToHistory("/scripts/c.cvk");
+    EXPECT_EQ(fileMenu(rebuilt), (std::vector<wxString>{"-", "1 c.cvk", "2 b.cvk", "3 a.cvk", "-", "Exit"}));
+    EXPECT_EQ(fileMenu(built), (std::vector<wxString>{"-", "1 c.cvk", "2 b.cvk", "3 a.cvk", "-", "Exit"}));
+    manager->FileHistoryRemoveMenu(&rebuilt);
+    while (history->GetCount() > 0)
+        history->RemoveFileFromHistory(0);
+}
+
 TEST_F(MainMenuTest, ImportPopupFollowsThePresentationProgram)
 {
     const auto importItem = [](CMainFrame* window) -> const wxMenuItem* {

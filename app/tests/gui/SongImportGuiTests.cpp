@@ -6,8 +6,10 @@
 #include "app/gui/WiringSongFinder.h"
 #include "app/gui/WiringSongImport.h"
 #include "controls/gui/ControlHooks.h"
+#include "controls/gui/ModalQuestions.h"
 #include "frame/gui/MainFrame.h"
 #include "impex/ImportExportEngine.h"
+#include "impex/gui/ImpexExec.h"
 #include "impex/gui/ImpexResult.h"
 #include "impex/gui/ImportDialogs.h"
 #include "library/SongTable.h"
@@ -16,6 +18,7 @@
 #include "online/gui/PageSongFinder.h"
 #include "online/gui/PaneVersel.h"
 #include "platform/Profile.h"
+#include "platform/SessionEnd.h"
 #include "testsupport/EventPump.h"
 #include "testsupport/GtkWarnings.h"
 
@@ -138,6 +141,46 @@ TEST_F(SongImportRoadTest, ChosenFilesComeInAndTheResultsShow)
     EXPECT_EQ(shown->Title, "Amazing Grace");
     PumpEvents(50);
     EXPECT_TRUE(changes.empty());
+    main->Destroy();
+}
+
+// The session ends 20 songs into an import of 2,000 from one file (the termination's
+// handler runs inside the import's wait for input): the import stops between songs, the
+// songs stored stay, every step of the import ends (the innermost first, as the program's
+// later looks end them) and no results show.
+TEST_F(SongImportRoadTest, TheSessionsEndStopsAnImportBetweenSongsAndEndsItsSteps)
+{
+    OpenNewLibrary();
+    const wxString file = dir + "/many.cho";
+    wxString text;
+    for (int i = 0; i < 2000; ++i)
+        text += wxString::Format("{title:Song %04d}\n\nLine of song %d\n\n", i, i);
+    wxFFile(file, "w").Write(text);
+    auto* main = new wxFrame(nullptr, wxID_ANY, "main");
+    int songs = 0;
+    wxTimer looks;
+    looks.Bind(wxEVT_TIMER, [](wxTimerEvent&) { EndQuestionsForSessionEnd(); });
+    CImpexExec::SetProgressHook([&](CImpexExec&) {
+        if (++songs == 20) {
+            EndQuestionsForSessionEnd();
+            looks.Start(50);
+        }
+    });
+    ImportDialogUser user;
+    user.files.Add(file);
+    user.During([&] { RunSongImportFromFiles(main); });
+    looks.Stop();
+    CImpexExec::SetProgressHook(nullptr);
+    const bool ending = IsSessionEnding();
+    SetSessionEnding(false);
+
+    EXPECT_TRUE(ending);
+    EXPECT_EQ(user.kindsTitle, "Import Songs");
+    const int64_t stored = CountRows(Lib(), "SELECT count(*) FROM Songs");
+    EXPECT_GE(stored, 20);
+    EXPECT_LE(stored, 21);
+    EXPECT_EQ(user.resultRows, -1) << "the results showed at the session's end";
+    EXPECT_EQ(InnermostModalDialog(), nullptr);
     main->Destroy();
 }
 

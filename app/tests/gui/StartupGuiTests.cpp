@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -102,6 +103,46 @@ TEST_F(StartupGui, SecondStartHandsItsFileToTheFirst)
                                            std::string::npos)
             found = true;
     EXPECT_TRUE(found) << r.err;
+}
+
+// The recent files come back at the next start (they were read before the list they go
+// into existed, and each exit saved only the scripts of its own run). A save killed
+// midway left its temporary file beside the script until that script was saved again:
+// the next start removes those of the recent scripts that are not open.
+TEST_F(StartupGui, TheRecentFilesComeBackAndWhatKilledSavesLeftBesideThemGoes)
+{
+    const std::string scripts = root + "/My Scripts";
+    fs::create_directories(scripts);
+    for (const char* name : {"/last week.cvk", "/today.cvk"})
+        fs::copy_file(std::string(CANTIVO_SOURCE_DIR) + "/model/tests/data/scripts/sections_v40.cvk", scripts + name);
+    const auto run = [&](const std::string& script, const std::function<bool()>& until) {
+        testchild::Child program = testchild::Start({script}, env);
+        EXPECT_GT(program.pid, 0);
+        const bool reached = testchild::WaitFor(until);
+        const auto r = testchild::Finish(program, std::chrono::seconds(30), std::chrono::milliseconds(1));
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return reached;
+    };
+    const auto started = [&] { return fs::exists(root + "/run/Cantivo30.sock"); };
+    const auto recent = [&] {
+        std::string saved;
+        for (const auto& entry : fs::recursive_directory_iterator(root + "/config"))
+            if (entry.is_regular_file())
+                saved += Read(entry.path());
+        return saved;
+    };
+    ASSERT_TRUE(run(scripts + "/last week.cvk", started));
+    ASSERT_TRUE(run(scripts + "/today.cvk", started));
+    EXPECT_NE(recent().find("File0=sz:" + scripts + "/today.cvk"), std::string::npos) << recent();
+    EXPECT_NE(recent().find("File1=sz:" + scripts + "/last week.cvk"), std::string::npos) << recent();
+
+    const std::string lastWeeks = scripts + "/.last week.cvk.cantivo-tmp-Qz7Wx2";
+    const std::string todays = scripts + "/.today.cvk.cantivo-tmp-Qz7Wx2";
+    std::ofstream(lastWeeks) << "half a save";
+    std::ofstream(todays) << "half a save";
+    EXPECT_TRUE(run(scripts + "/today.cvk", [&] { return !fs::exists(lastWeeks); }));
+    EXPECT_TRUE(fs::exists(todays));   // its script was open: its next save clears it
 }
 
 // The libraries only some cues and services need are opened on their first use: a start

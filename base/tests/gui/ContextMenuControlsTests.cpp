@@ -47,6 +47,9 @@ void AskForMenu(wxWindow* control)
     wxContextMenuEvent event(wxEVT_CONTEXT_MENU, control->GetId(), control->GetScreenPosition() + wxPoint(5, 5));
     event.SetEventObject(control);
     control->GetEventHandler()->ProcessEvent(event);
+    // A list's menu comes once the click that asked for it is done.
+    for (int i = 0; i < 5; ++i)
+        wxYield();
 }
 
 class ContextMenus : public ::testing::Test {
@@ -99,6 +102,33 @@ TEST_F(ContextMenus, ListControlMenuFollowsTheSelection)
     list->SetContextMenus(416, 999);      // an id no menu is built for
     AskForMenu(list);
     EXPECT_EQ(g_shown.size(), 2u);
+}
+
+// The first right click on a list that has no current row asks for the menu twice
+// (before and after the row under the pointer is selected): one menu shows, the row's.
+TEST_F(ContextMenus, ARightClickOnAListWithoutACurrentRowShowsOneMenu)
+{
+    auto* list = new Recording<CContextMenuListCtrl>(panel, wxID_ANY, 416, 417, wxPoint(0, 0), wxSize(300, 200));
+    list->AppendColumn("Cue", wxLIST_FORMAT_LEFT, 200);
+    list->InsertItem(0, "one");
+    list->InsertItem(1, "two");
+    frame->Raise();
+    for (int i = 0; i < 20 && !list->IsShownOnScreen(); ++i)
+        wxYield();
+    wxRect rect;
+    ASSERT_TRUE(list->GetItemRect(1, rect));
+    wxUIActionSimulator sim;
+    sim.MouseMove(list->ClientToScreen(wxPoint(rect.x + 20, rect.y + rect.height / 2)));
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    for (int i = 0; i < 200 && g_shown.empty(); ++i) {
+        wxYield();
+        wxMilliSleep(5);
+    }
+    for (int i = 0; i < 20; ++i)
+        wxYield();
+    ASSERT_EQ(g_shown.size(), 1u);
+    EXPECT_EQ(g_shown[0].firstLabel, "Selected");
+    EXPECT_EQ(list->GetItemState(1, wxLIST_STATE_SELECTED), wxLIST_STATE_SELECTED);
 }
 
 TEST_F(ContextMenus, ListBoxMenuFollowsTheSelection)

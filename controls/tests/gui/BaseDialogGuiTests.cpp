@@ -108,6 +108,37 @@ TEST_F(BaseDialogKeys, EnterAndEscapeNeitherCloseNorPressTheDefaultButton)
     dialog->Destroy();
 }
 
+// Enter goes on as a key press to a focused control that takes it: a multi-line text
+// gets its new line, a window of our own (the in-place text editors) its key.
+TEST_F(BaseDialogKeys, EnterReachesAFocusedControlThatTakesIt)
+{
+    auto* dialog = new TestDialog;
+    auto* lines = new wxTextCtrl(dialog, wxID_ANY, "a", wxPoint(10, 150), wxSize(120, 60), wxTE_MULTILINE);
+    auto* own = new wxWindow(dialog, wxID_ANY, wxPoint(140, 150), wxSize(60, 60), wxWANTS_CHARS);
+    int ownEnters = 0;
+    own->Bind(wxEVT_KEY_DOWN, [&](wxKeyEvent& e) {
+        if (e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER)
+            ++ownEnters;
+    });
+    ShowAndFocus(dialog);
+    wxUIActionSimulator sim;
+    lines->SetFocus();
+    lines->SetInsertionPointEnd();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == lines; }));
+    sim.Char(WXK_RETURN);
+    sim.Char('b');
+    EXPECT_TRUE(PumpUntil([&] { return lines->GetValue() == "a\nb"; })) << lines->GetValue();
+    own->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == own; }));
+    sim.Char(WXK_RETURN);
+    sim.Char(WXK_NUMPAD_ENTER);
+    EXPECT_TRUE(PumpUntil([&] { return ownEnters == 2; })) << ownEnters;
+    PumpEvents(50);
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_EQ(dialog->clicks[wxID_OK], 0);
+    dialog->Destroy();
+}
+
 TEST_F(BaseDialogKeys, F10PostsPlayNextToTheMainWindowAndFunctionKeysComeFirst)
 {
     auto* dialog = new TestDialog;

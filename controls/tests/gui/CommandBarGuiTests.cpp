@@ -5,6 +5,7 @@
 #include "GuiTestHelpers.h"
 
 #include <gtest/gtest.h>
+#include <wx/artprov.h>
 #include <wx/choice.h>
 #include <wx/slider.h>
 #include <wx/uiaction.h>
@@ -127,6 +128,22 @@ TEST_F(BarFixture, TextControlKeepsItsTextInCopies)
     auto copy = text.Clone();
     EXPECT_EQ(static_cast<CXTPControlText*>(copy.get())->GetText(), "Now Playing:");
     EXPECT_EQ(copy->GetRect().width, 80);
+}
+
+// A control put on a bar after a tool is one of the bar's items, laid out beside the tool:
+// its window is the bar's child from its making on, which once made the bar seem to hold
+// it already, and the window lay over the tool. Put on again, it stays one item.
+TEST_F(BarFixture, AControlPutOnABarLiesBesideItsTools)
+{
+    bar->AddTool(4100, "tool", wxArtProvider::GetBitmapBundle(wxART_FIND, wxART_TOOLBAR, wxSize(32, 32)));
+    auto media = std::make_unique<CMediaComboBox>(6746);
+    media->SetWidth(100);
+    media->AddToBar(bar);
+    media->AddToBar(bar);
+    EXPECT_EQ(bar->GetToolCount(), 2u);
+    bar->SetSize(bar->GetBestSize());
+    PumpEvents(10);
+    EXPECT_GT(media->GetWindow()->GetPosition().x, bar->GetToolRect(4100).GetRight());
 }
 
 TEST_F(BarFixture, MediaComboCopiesItsEntriesAndTellsTheBarOfASelection)

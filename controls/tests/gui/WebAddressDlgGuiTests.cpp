@@ -1,6 +1,7 @@
 // The web address dialog over local pages: Select closes at once when the thumbnail
 // exists and after the page has loaded (with a thumbnail made) when it does not; the
-// recent list never takes "about:blank" and keeps one entry per address whatever its case.
+// recent list never takes "about:blank" and keeps one entry per address whatever its case;
+// the Preview box switches the live preview.
 #include "GuiTestHelpers.h"
 
 #include "controls/gui/WebAddressDlg.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
@@ -208,4 +210,57 @@ TEST_F(WebAddressDlgTest, BrowseTakesALocalPageInPlaceOfAnAddress)
     });
     ASSERT_EQ(recentFiles.size(), 1u);
     EXPECT_EQ(recentFiles[0], page);
+}
+
+// The Preview box is a real switch: off, the preview is hidden and holds no page, a new
+// address is not loaded, and Select ends at once without a picture of a page never shown;
+// on, the address shows again. Each change goes to the program-wide preview setting.
+TEST_F(WebAddressDlgTest, PreviewBoxSwitchesTheLivePreviewOffAndOn)
+{
+    FakeCue cue;
+    cue.source = pageUrl;
+    std::vector<bool> settings;
+    services.setProgramPreview = [&](bool on) { settings.push_back(on); };
+    CSelectWebDlg dialog(&cue, services);
+    const auto toggle = [&](bool on) {
+        auto* box = dynamic_cast<wxCheckBox*>(dialog.FindWindow(CSelectWebDlg::IDC_PREVIEW_CHECK));
+        box->SetValue(on);
+        wxCommandEvent click(wxEVT_CHECKBOX, CSelectWebDlg::IDC_PREVIEW_CHECK);
+        click.SetEventObject(box);
+        click.SetInt(on ? 1 : 0);
+        box->ProcessWindowEvent(click);
+    };
+    bool closedAtOnce = false;
+    const int result = Run(dialog, [&] {
+        auto* box = dynamic_cast<wxCheckBox*>(dialog.FindWindow(CSelectWebDlg::IDC_PREVIEW_CHECK));
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->GetValue());
+        EXPECT_TRUE(PumpUntil([&] { return dialog.GetPreview()->GetCurrentURL().EndsWith("page.html"); }));
+
+        toggle(false);
+        EXPECT_FALSE(dialog.IsPreviewOn());
+        EXPECT_FALSE(dialog.GetPreview()->IsShown());
+        EXPECT_TRUE(PumpUntil([&] { return dialog.GetPreview()->GetCurrentURL() == "about:blank"; }));
+        dialog.GetAddressCombo()->SetValue(page);
+        Press(&dialog, CSelectWebDlg::IDC_GO);
+        PumpEvents(300);
+        EXPECT_EQ(dialog.GetPreview()->GetCurrentURL(), "about:blank");
+        EXPECT_EQ(cue.source, page);
+
+        toggle(true);
+        EXPECT_TRUE(dialog.GetPreview()->IsShown());
+        EXPECT_TRUE(PumpUntil([&] { return dialog.GetPreview()->GetCurrentURL().EndsWith("page.html"); }));
+        // The address the page reports joins the list; Select stays on for the address shown.
+        PumpUntil([&] { return dialog.GetAddress().StartsWith("file:"); });
+        EXPECT_TRUE(dialog.FindWindow(wxID_OK)->IsEnabled());
+
+        toggle(false);
+        Press(&dialog, wxID_OK);
+        closedAtOnce = !dialog.IsModal();
+    });
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_TRUE(closedAtOnce);
+    EXPECT_EQ(cue.source, page);
+    EXPECT_EQ(thumbnails.count(page), 0u);
+    EXPECT_EQ(settings, (std::vector<bool>{false, true, false}));
 }

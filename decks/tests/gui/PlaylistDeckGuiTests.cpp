@@ -710,6 +710,13 @@ TEST_F(PlaylistDecks, ACrossfadeMovesBothPlayBoxes)
     EXPECT_TRUE(second->CrossfadeBar().GetSlider()->IsEnabled());
     // The third deck lists only "None".
     EXPECT_EQ(third->CrossfadeBar().GetCombo()->GetCount(), 1u);
+    // Deck 1 offered deck 3 while paired keeps deck 2, and its combo shows deck 2 again.
+    combo->SetSelection(2);
+    combo->ProcessWindowEvent(chosen);
+    EXPECT_EQ(CrossfadePairs().GetCrossfadePartner(501700), 501701);
+    EXPECT_FALSE(CrossfadePairs().IsCrossfadePaired(501702));
+    EXPECT_EQ(combo->GetSelection(), 1);
+    EXPECT_EQ(second->GetPlayBox()->GetMasterPercent(), 30);
 
     // Closing deck 2 resets deck 1.
     second->Destroy();

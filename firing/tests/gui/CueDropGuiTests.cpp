@@ -37,10 +37,10 @@ std::unique_ptr<wxDataObjectComposite> Data(const std::string& block, const std:
     return data;
 }
 
-std::string GoodBlock()
+std::string GoodBlock(int cueType = CueTypeImage)
 {
     CMainItemArray cues;
-    auto cue = std::make_unique<CMediaItem>(CueTypeImage);
+    auto cue = std::make_unique<CMediaItem>(cueType);
     cue->SetTitle("dropped");
     cues.Add(cue.release());
     std::unique_ptr<wxCustomDataObject> object(CreateScriptDataObject(cues));
@@ -69,8 +69,9 @@ TEST(CueDropGuiData, CuesLandAtThePointAndBadDataInsertsNothing)
         {"DamagedBlock", damaged, {}, true, "r0 r1 r2"},
         {"UnknownFile", "", {"/nowhere/notes.xyz"}, false, "r0 r1 r2"},
         {"TwoScripts", "", {"/nowhere/a.cvk", "/nowhere/b.cvk"}, false, "r0 r1 r2"},
-        {"PictureNamedAtTheDropRefusedByASoundPlaylist", GoodBlock(), {}, true, "r0 r1 r2", {"/nowhere/a.png"},
-         CueListSoundPlaylist},
+        {"PictureRefusedByASoundPlaylistWhileDragged", GoodBlock(), {}, false, "r0 r1 r2", {}, CueListSoundPlaylist},
+        {"PictureNamedAtTheDropRefusedByASoundPlaylist", GoodBlock(CueTypeSound), {}, true, "r0 r1 r2",
+         {"/nowhere/a.png"}, CueListSoundPlaylist},
         {"UnknownLastFileNamedAtTheDrop", GoodBlock(), {}, true, "r0 r1 r2", {"/nowhere/a.png", "/nowhere/b.xyz"}},
     };
     firingtest::RecordingHost host;

@@ -335,4 +335,73 @@ TEST_F(PaneTabGroupsTest, AFloatingPaneKeepsOurCaptionWithItsMenuButton)
     Close(frame);
 }
 
+// The docking rule: a dragged pane docks only right above or below a pane docked at a
+// side (in its column; for a pane at the top or the bottom, as a row of its own next to
+// it); the window's edges, a new column beside a pane and the script view refuse it.
+TEST(FrameDockRule, APaneDocksOnlyAboveOrBelowADockedPane)
+{
+    const auto at = [](int direction, int layer, int row) {
+        wxAuiPaneInfo pane;
+        pane.Dock().Direction(direction).Layer(layer).Row(row);
+        return pane;
+    };
+    const wxAuiPaneInfo left = at(wxAUI_DOCK_LEFT, 0, 1);
+    const wxAuiPaneInfo right = at(wxAUI_DOCK_RIGHT, 0, 0);
+    const wxAuiPaneInfo bottom = at(wxAUI_DOCK_BOTTOM, 0, 0);
+    const wxAuiPaneInfo top = at(wxAUI_DOCK_TOP, 0, 0);
+    const wxAuiPaneInfo centre = at(wxAUI_DOCK_CENTER, 0, 0);
+    const wxRect leftArea(0, 40, 200, 300), rightArea(800, 40, 200, 300), bottomArea(0, 500, 1000, 100),
+        topArea(0, 0, 1000, 80);
+    struct Case {
+        const char* what;
+        const wxAuiPaneInfo& under;
+        const wxRect& area;
+        wxAuiPaneInfo newPos;
+        wxPoint point;
+        bool allowed;
+    } cases[] = {
+        {"above in a column", left, leftArea, at(wxAUI_DOCK_LEFT, 0, 1), {100, 60}, true},
+        {"below in a column", left, leftArea, at(wxAUI_DOCK_LEFT, 0, 1), {100, 320}, true},
+        {"a new column at the pane's outer edge", left, leftArea, at(wxAUI_DOCK_LEFT, 0, 1), {4, 100}, false},
+        {"the window's edge", left, leftArea, at(wxAUI_DOCK_LEFT, 1, 0), {2, 100}, false},
+        {"another column of the side", left, leftArea, at(wxAUI_DOCK_LEFT, 0, 2), {100, 100}, false},
+        {"in the right column", right, rightArea, at(wxAUI_DOCK_RIGHT, 0, 0), {900, 100}, true},
+        {"a new column right of it", right, rightArea, at(wxAUI_DOCK_RIGHT, 0, 0), {995, 100}, false},
+        {"a row below a bottom pane", bottom, bottomArea, at(wxAUI_DOCK_BOTTOM, 0, 0), {500, 595}, true},
+        {"beside a bottom pane", bottom, bottomArea, at(wxAUI_DOCK_BOTTOM, 0, 0), {500, 550}, false},
+        {"a row above a top pane", top, topArea, at(wxAUI_DOCK_TOP, 0, 0), {500, 4}, true},
+        {"beside a top pane", top, topArea, at(wxAUI_DOCK_TOP, 0, 0), {500, 40}, false},
+        {"the script view", centre, leftArea, at(wxAUI_DOCK_CENTER, 0, 0), {100, 100}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CFrameDockManager::MayDockAt(c.newPos, c.under, c.area, c.point), c.allowed) << c.what;
+}
+
+// In the main window: over the docked Elements pane a pane may dock in its column; over
+// the script view it may not, and floating stays open.
+TEST_F(PaneTabGroupsTest, ADraggedPaneDocksInAColumnButNotOverTheScriptView)
+{
+    CountingPanes panes;
+    CMainFrame* frame = StartShown();
+    CFrameDockManager& manager = frame->GetDockingPaneManager();
+    wxAuiPaneInfo* songs = frame->FindDockingPane(5013);
+    songs->Float();
+    manager.Update();
+    Idle(frame);
+    const wxAuiPaneInfo& elements = *frame->FindDockingPane(frame->GetTabGroups().SelectedOf(273));
+    ASSERT_TRUE(elements.IsDocked());
+    const wxPoint inColumn = elements.rect.GetPosition() + wxPoint(elements.rect.width / 2, elements.rect.height - 10);
+    wxAuiPaneInfo newPos = *songs;
+    newPos.Dock().Direction(elements.dock_direction).Layer(elements.dock_layer).Row(elements.dock_row);
+    EXPECT_TRUE(manager.MayDockAt(*songs, newPos, inColumn));
+    const wxRect view = frame->GetClientRect();
+    wxPoint middle = view.GetPosition() + wxPoint(view.width / 2, view.height / 2);
+    ASSERT_FALSE(elements.rect.Contains(middle));
+    newPos.Direction(wxAUI_DOCK_LEFT).Layer(0).Row(5);
+    EXPECT_FALSE(manager.MayDockAt(*songs, newPos, middle));
+    newPos.Float();
+    EXPECT_TRUE(manager.MayDockAt(*songs, newPos, middle));
+    Close(frame);
+}
+
 } // namespace

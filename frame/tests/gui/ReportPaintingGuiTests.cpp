@@ -392,6 +392,36 @@ TEST_F(ReportPaintingTest, NotesZoneEditsWithoutClickToEditAndADoubleClickNever)
     EXPECT_NE(static_cast<CLyricItem*>(doc->Cues[0])->Slides[0].Note, "Play softly");
 }
 
+// A page whose note is one line of a megabyte, of one word or of many, is painted with
+// as much of it as its rows hold: only what could be shown is measured (the whole line,
+// measured again for every character it was cut by, held the window for minutes).
+TEST_F(ReportPaintingTest, ANoteOfAMegabyteLineShowsItsFirstLines)
+{
+    wxString words;
+    while (words.length() < 1048576)
+        words += "abcdefg ";
+    for (const wxString& note : {wxString(wxUniChar('x'), 1048576), words}) {
+        SCOPED_TRACE(note.Left(10));
+        doc->Cues.DeleteAll();
+        CLyricItem* cue = Lyric(1);
+        cue->Slides[0].NoteType = 2;
+        cue->Slides[0].Note = note;
+        Rebuild();
+        const wxImage row = PaintRow(0);
+        const int left = Column(ColumnType).GetRight() + 4;
+        std::vector<int> inkedLines;
+        for (int y = Base() + 2; y < row.GetHeight() - 2; ++y) {
+            int ink = 0;
+            for (int x = left; x < row.GetWidth(); ++x)
+                if (const wxColour c = At(row, x, y); c.Red() + c.Green() + c.Blue() < 200)
+                    ++ink;
+            if (ink > 0)
+                inkedLines.push_back(y);
+        }
+        EXPECT_GT(inkedLines.size(), 4u) << "the note's text is drawn";
+    }
+}
+
 TEST_F(ReportPaintingTest, ChorusPageNamesTakeTheHighlightColour)
 {
     CLyricItem* song = Paged(1, 2);   // a verse, then a chorus

@@ -1,5 +1,7 @@
-// A script that cannot be opened leaves the one in front of the user as it was: a
-// damaged file, one past the reader's budget, a folder. The program says why, once.
+// Scripts opened in the main window: the older binary kinds open as the XML one does, by
+// any letter case of their extension. A script that cannot be opened leaves the one in
+// front of the user as it was: a damaged file, one past the reader's budget, a folder.
+// The program says why, once.
 #include "ScriptViewFixture.h"
 
 #include "media/ThumbnailCache.h"
@@ -49,6 +51,47 @@ TEST_F(ScriptViewTest, AScriptThatCannotBeOpenedLeavesTheOpenOneAsItWas)
         EXPECT_FALSE(doc->IsModified());
         ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
         EXPECT_NE(MessageBoxTestMode::Shown()[0].text.Find(wxString::FromUTF8(path)), wxNOT_FOUND);
+    }
+}
+
+TEST_F(ScriptViewTest, OldBinaryScriptsOpenWithTheirCues)
+{
+    const std::string scripts = std::string(CANTIVO_SOURCE_DIR) + "/model/tests/data/scripts/";
+    const std::string folder = testsupport::MakeTempDir("old-binary");
+    fs::copy_file(scripts + "old_box.box", folder + "/SUNDAY.BOX");
+    // A cue-list file of one cue, as the program writes the older kind.
+    const std::string one = folder + "/one.cvm";
+    {
+        CScriptDoc source;
+        ASSERT_TRUE(source.OnOpenDocument(scripts + "old_box.box"));
+        delete source.Cues[0];
+        source.Cues.RemoveAt(0);
+        ASSERT_TRUE(source.OnSaveDocument(one));
+    }
+    struct Case {
+        std::string path;
+        std::vector<std::string> titles;
+    };
+    const wxString second = wxString::FromUTF8("Zweite Zeile \xc3\xa4");
+    for (const Case& c : {Case{scripts + "old_box.box", {"Box comment", second.utf8_string()}},
+                          Case{folder + "/SUNDAY.BOX", {"Box comment", second.utf8_string()}},
+                          Case{scripts + "old_binary.cvm", {"Call to worship", "Again", "Hymns"}},
+                          Case{one, {second.utf8_string()}}}) {
+        SCOPED_TRACE(c.path);
+        MessageBoxTestMode::Clear();
+        doc->Modify(false);
+        auto* opened = dynamic_cast<CQuilletDoc*>(manager->CreateDocument(wxString::FromUTF8(c.path), wxDOC_SILENT));
+        ASSERT_NE(opened, nullptr);
+        doc = opened;
+        view = CReportView::GetScriptView();
+        Settle();
+        EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
+        EXPECT_EQ(doc->GetFilename(), wxString::FromUTF8(c.path));
+        std::vector<std::string> titles;
+        for (CItem* cue : doc->Cues)
+            titles.push_back(static_cast<CMainItem*>(cue)->Title.utf8_string());
+        EXPECT_EQ(titles, c.titles);
+        EXPECT_GE(Rows().GetRowCount(), int(c.titles.size()));
     }
 }
 

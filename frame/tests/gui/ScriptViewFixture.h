@@ -51,8 +51,7 @@ struct ScriptViewTest : ::testing::Test {
         SetFiringHost(&host);
 
         manager = new CMyDocManager;
-        new wxDocTemplate(manager, "Cantivo Script", "*.cvk", "", "cvk", "CQuilletDoc", "CReportView",
-                          wxCLASSINFO(CQuilletDoc), wxCLASSINFO(CReportView));
+        CMyDocManager::AddScriptTemplate(*manager);
         frame = new CMainFrame(manager, "script view");
         frame->SetSize(0, 0, 1024, 700);
         SetMainFrameWindow(frame);

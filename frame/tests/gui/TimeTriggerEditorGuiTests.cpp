@@ -1,18 +1,22 @@
 // The Time Trigger window: one window per owner with retargeting and closing, rows
 // added up to the end of the script, cell edits under the timeline's rules with the
-// refused ones shown, the tool bar's enabling rules and its commands reaching the owner.
+// refused ones shown, the tool bar's enabling rules and its commands reaching the owner,
+// and the bar, menus, options and keys as the customize sheet changes them.
 #include "frame/gui/TimeTriggerEditor.h"
 
 #include "firing/tests/FiringFakes.h"
+#include "frame/gui/FrameHooks.h"
 #include "media/MediaData.h"
 #include "model/CommentItem.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <wx/frame.h>
 #include <wx/aui/auibar.h>
 #include <wx/combobox.h>
 #include <wx/grid.h>
+#include <wx/menu.h>
 
 using namespace firingtest;
 
@@ -85,9 +89,12 @@ TEST_F(TimeTriggerEditorTest, OneWindowPerOwnerRetargetedAndClosed)
     CloseTimeTriggerWindow(&other, owners[1], false);
     EXPECT_EQ(FindTimeTriggerWindow(owners[1]), second);
     notices.clear();
+    // Closing drops the application's current cue before the owner hears of it.
+    GetFrameHooks().resetCurrentCue = [this] { notices.push_back(-1); };
     CloseTimeTriggerWindow(manager.get(), owners[1], false);
+    GetFrameHooks().resetCurrentCue = nullptr;
     EXPECT_EQ(FindTimeTriggerWindow(owners[1]), nullptr);
-    EXPECT_EQ(notices, (std::vector<int>{0, 2}));   // modified dropped, then closing
+    EXPECT_EQ(notices, (std::vector<int>{0, -1, 2}));   // modified dropped, current cue dropped, closing
     EXPECT_EQ(FindTimeTriggerWindow(owners[0]), first);
 }
 
@@ -194,12 +201,112 @@ TEST_F(TimeTriggerEditorTest, ToolBarRulesAndCommandsGoToTheOwner)
         window->GetEventHandler()->ProcessEvent(tool);
     }
     EXPECT_EQ(commands, (std::vector<int>{ IdTriggerClearGrid, IdTriggerRecord, IdTriggerPlayNext }));
+    // Customise opens the customize sheet over the window's own bar, not a command of
+    // the owner's.
+    ICustomizeBars* customized = nullptr;
+    GetFrameHooks().customizeBars = [&](ICustomizeBars& bars) { customized = &bars; };
     wxCommandEvent customise(wxEVT_TOOL, IdTriggerCustomize);
     window->GetEventHandler()->ProcessEvent(customise);
+    GetFrameHooks().customizeBars = nullptr;
     EXPECT_EQ(commands.size(), 3u);
-    EXPECT_EQ(LastBox(), "Customising this tool bar is not supported.");
+    EXPECT_EQ(customized, static_cast<ICustomizeBars*>(window));
+    EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
     EXPECT_EQ(window->GetTimeBaseCombo()->GetCount(), 1u);   // a text cue is timed by the clock only
     EXPECT_EQ(window->GetTimeBaseData(), -1);
+}
+
+// What the customize sheet does to the window: its bar's commands taken off, put back
+// and moved, a menu of the user's own with commands in it, the options, and keys that
+// move from command to command; the time base box stays at the bar's end throughout.
+TEST_F(TimeTriggerEditorTest, ToolBarMenusOptionsAndKeysFollowTheCustomizeSheet)
+{
+    CTBMTrigger* window = GetTimeTriggerWindow(script.Text(10, 2), manager.get(), owners[0], true);
+    ASSERT_NE(window, nullptr);
+    ICustomizeBars& bars = *window;
+    wxAuiToolBar* bar = window->GetTriggerToolBar();
+    // The bar shows its list, then a separator and the time base box.
+    const auto barShowsItsList = [&] {
+        const std::vector<int> commands = bars.GetBarCommands(1);
+        if (bar->GetToolCount() != commands.size() + 2 ||
+            bar->FindToolByIndex(static_cast<int>(commands.size()) + 1)->GetWindow() != window->GetTimeBaseCombo())
+            return false;
+        for (size_t i = 0; i < commands.size(); ++i) {
+            wxAuiToolBarItem* tool = bar->FindToolByIndex(static_cast<int>(i));
+            const bool same = commands[i] == kBarSeparator ? tool->GetKind() == wxITEM_SEPARATOR
+                              : IsBarUserMenu(commands[i]) ? tool->GetWindow() != nullptr
+                                                           : tool->GetId() == commands[i];
+            if (!same)
+                return false;
+        }
+        return true;
+    };
+    const std::vector<int> first = {IdTriggerClearGrid, IdTriggerBrowseAction, IdTriggerSave, kBarSeparator,
+                                    IdTriggerRecord,    IdTriggerStop,         IdTriggerPlayNext};
+    EXPECT_EQ(bars.GetBarCommands(1), first);
+    EXPECT_TRUE(barShowsItsList());
+    const std::vector<ICustomizeBars::Category> categories = bars.GetCategories();
+    ASSERT_EQ(categories.size(), 2u);
+    EXPECT_EQ(categories[0].name, "All Commands");
+    EXPECT_EQ(categories[0].commands, (std::vector<int>{IdTriggerBrowseAction, IdTriggerClearGrid, IdTriggerPlayNext,
+                                                        IdTriggerRecord, IdTriggerSave, IdTriggerStop}));
+    EXPECT_EQ(categories[1].name, "New Menu");
+    EXPECT_EQ(categories[1].commands, (std::vector<int>{kBarNewMenu}));
+
+    EXPECT_TRUE(bars.RemoveBarEntry(1, 1));
+    EXPECT_EQ(bar->FindTool(IdTriggerBrowseAction), nullptr);
+    EXPECT_TRUE(bars.InsertBarCommand(1, IdTriggerBrowseAction, 0));
+    EXPECT_TRUE(bars.MoveBarCommand(1, 0, 2));
+    EXPECT_FALSE(bars.InsertBarCommand(1, 57600, 0));   // not a command of this window
+    EXPECT_FALSE(bars.InsertBarSeparator(1, 0));
+    EXPECT_EQ(bars.GetBarCommands(1)[1], IdTriggerBrowseAction);
+    EXPECT_TRUE(barShowsItsList());
+
+    // A menu of the user's own at the bar's end, holding two commands.
+    ASSERT_TRUE(bars.InsertBarCommand(1, kBarNewMenu, 99));
+    const int menu = bars.GetBarCommands(1).back();
+    ASSERT_TRUE(IsBarUserMenu(menu));
+    EXPECT_EQ(bars.GetUserMenus(), (std::vector<int>{menu}));
+    EXPECT_TRUE(bars.InsertUserMenuCommand(menu, IdTriggerStop, 0));
+    EXPECT_TRUE(bars.InsertUserMenuCommand(menu, IdTriggerPlayNext, 1));
+    EXPECT_FALSE(bars.InsertUserMenuCommand(menu, 57600, 0));
+    EXPECT_TRUE(bars.RenameUserMenu(menu, "Takes"));
+    EXPECT_TRUE(barShowsItsList());
+    wxWindow* button = bar->FindToolByIndex(static_cast<int>(bars.GetBarCommands(1).size()) - 1)->GetWindow();
+    EXPECT_EQ(button->GetLabel(), "Takes");
+    std::unique_ptr<wxMenu> popup(window->BuildUserMenu(menu));
+    ASSERT_EQ(popup->GetMenuItemCount(), 2u);
+    EXPECT_EQ(popup->FindItemByPosition(0)->GetId(), IdTriggerStop);
+    EXPECT_FALSE(popup->FindItemByPosition(0)->IsEnabled());   // nothing is recording
+
+    // Options: large icons and tips with their keys.
+    bars.SetBarOptions({true, true, true});
+    EXPECT_EQ(bar->FindTool(IdTriggerSave)->GetBitmapBundle().GetDefaultSize().GetHeight(), 32);
+    ICustomizeKeys* keys = bars.GetCommandKeys();
+    ASSERT_NE(keys, nullptr);
+    EXPECT_TRUE(keys->AssignKey(IdTriggerPlayNext, "Ctrl+N"));
+    EXPECT_EQ(keys->GetKeys(IdTriggerPlayNext), (std::vector<wxString>{"Ctrl+N"}));
+    EXPECT_TRUE(keys->AssignKey(IdTriggerSave, "Ctrl+N"));   // the key leaves Play next
+    EXPECT_TRUE(keys->GetKeys(IdTriggerPlayNext).empty());
+    EXPECT_EQ(keys->FindCommand("Ctrl+N"), IdTriggerSave);
+    EXPECT_EQ(bar->FindTool(IdTriggerSave)->GetShortHelp(), "Save (Ctrl+N)");
+    EXPECT_FALSE(keys->AssignKey(57600, "Ctrl+M"));
+    bars.SetBarOptions({false, false, false});
+    EXPECT_EQ(bar->FindTool(IdTriggerSave)->GetShortHelp(), "");
+
+    // While the sheet is open only the bar stays in reach.
+    std::vector<wxWeakRef<wxWindow>> disabled;
+    bars.DisableAllButBars(disabled);
+    EXPECT_FALSE(window->GetGrid()->IsEnabled());
+    EXPECT_TRUE(bar->IsEnabled());
+    for (auto& part : disabled)
+        part->Enable();
+
+    bars.ResetBar(1);
+    keys->ResetKeys();
+    EXPECT_EQ(bars.GetBarCommands(1), first);
+    EXPECT_TRUE(bars.GetUserMenus().empty());
+    EXPECT_EQ(keys->FindCommand("Ctrl+N"), 0);
+    EXPECT_TRUE(barShowsItsList());
 }
 
 TEST_F(TimeTriggerEditorTest, TimeBaseOffersMediaLongEnoughToTimeTheCue)

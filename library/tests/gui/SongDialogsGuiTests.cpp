@@ -32,6 +32,7 @@
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
 
 #include <utility>
 
@@ -524,6 +525,68 @@ TEST_F(SongWizardTest, BackAndNextKeepEachPagesEntriesAndDuplicatesAreRefused)
     EXPECT_EQ(pass.song->Content[1].Text, "second");
     EXPECT_EQ(sheet.GetWizardButtons(), unsigned(PSWIZB_BACK | PSWIZB_FINISH));
     EXPECT_EQ(PlayOrder(*pass.song), "Verse 1, Verse 2");
+    pass.sheet->Destroy();
+    PumpEvents(20);
+}
+
+// Add Lyrics on the screen: Verse 1 chosen in the list with the keyboard, its text
+// changed by typing, Verse 2 chosen, back to Verse 1: the change is there, and a stanza
+// typed without Add Stanza is kept as well when another one is chosen.
+TEST_F(SongWizardTest, AnEditedStanzaKeepsItsTextWhenAnotherIsChosen)
+{
+    SongWizardPass pass;
+    BuildSongWizardPass(pass, nullptr, false);
+    CWizardSheet& sheet = *pass.sheet;
+    sheet.SetActivePage(0);
+    ASSERT_TRUE(sheet.PressNext());
+    pass.titlePage->GetTitleField()->SetValue("Edited");
+    ASSERT_TRUE(sheet.PressNext());
+    ASSERT_TRUE(sheet.PressNext());
+    CSongWizardAddLyric* lyrics = pass.lyricPage;
+    lyrics->GetTextField()->SetValue("one");
+    lyrics->AddStanza();
+    lyrics->GetTextField()->SetValue("two");
+    lyrics->AddStanza();
+    sheet.Show();
+    ASSERT_TRUE(PumpUntil([&] { return lyrics->IsShownOnScreen(); }));
+    wxUIActionSimulator sim;
+    sim.MouseMove(sheet.GetScreenRect().GetPosition() + wxPoint(20, 20));
+    wxListBox* list = lyrics->GetStanzaList();
+    wxTextCtrl* text = lyrics->GetTextField();
+    auto focus = [&](wxWindow* window) {
+        window->SetFocus();
+        return PumpUntil([&] { return wxWindow::FindFocus() == window; });
+    };
+    auto choose = [&](int key, const wxString& shown) {
+        if (!focus(list))
+            return false;
+        sim.Char(key);
+        return PumpUntil([&] { return text->GetValue() == shown; });
+    };
+    list->SetSelection(1);
+    ASSERT_TRUE(choose(WXK_UP, "one"));
+    ASSERT_TRUE(focus(text));
+    text->SetInsertionPointEnd();
+    sim.Text(" more");
+    ASSERT_TRUE(PumpUntil([&] { return text->GetValue() == "one more"; }));
+    ASSERT_TRUE(choose(WXK_DOWN, "two"));
+    EXPECT_TRUE(choose(WXK_UP, "one more")) << text->GetValue();
+    ASSERT_EQ(pass.song->Content.size(), 2u);
+    EXPECT_EQ(pass.song->Content[0].Text, "one more");
+    EXPECT_EQ(pass.song->Content[1].Text, "two");
+
+    // Verse 3 typed but not added: choosing Verse 2 keeps it as a stanza of its own.
+    lyrics->GetNumberSpin()->SetValue(3);
+    text->ChangeValue(wxString());
+    ASSERT_TRUE(focus(text));
+    sim.Text("three");
+    ASSERT_TRUE(PumpUntil([&] { return text->GetValue() == "three"; }));
+    ASSERT_TRUE(choose(WXK_DOWN, "two"));
+    ASSERT_EQ(pass.song->Content.size(), 3u);
+    EXPECT_EQ(pass.song->Content[2].Number, 3);
+    EXPECT_EQ(pass.song->Content[2].Text, "three");
+    EXPECT_EQ(list->GetCount(), 3u);
+    EXPECT_EQ(list->GetSelection(), 1);
     pass.sheet->Destroy();
     PumpEvents(20);
 }

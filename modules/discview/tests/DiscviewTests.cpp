@@ -483,6 +483,45 @@ TEST_F(Discview, ScanningForwardsShowsEveryPartOfTheTitleFaster)
     EXPECT_EQ(domain, ULONG(kDomainTitleSetMenu));
 }
 
+// Scanning backwards shows the title's key frames in reverse: from second 4 the seconds
+// come back in turn, a whole picture for every key frame on the way (not every picture),
+// and at the title's start the disc plays on forwards at normal speed.
+TEST_F(Discview, ScanningBackwardsShowsTheKeyFramesInReverse)
+{
+    OpenAtMenu();
+    const size_t before = host.Count();
+    ASSERT_EQ(dv->PlayTitle(1), S_OK);
+    ASSERT_EQ(dv->PlayInTime(4 << 16), S_OK);
+    ASSERT_TRUE(host.WaitForNotice(EC_DVD_CURRENT_HMSF_TIME, 4 << 16, before, 5s));
+    uint64_t framesBefore = 0;
+    host.WaitFor([&] {
+        framesBefore = host.frames;
+        return true;
+    });
+    const size_t scanFrom = host.Count();
+    ASSERT_EQ(dv->RewindBackward(2), S_OK);
+    ASSERT_TRUE(host.WaitForNotice(EC_DVD_CURRENT_HMSF_TIME, 2 << 16, scanFrom, 8s));
+    EXPECT_EQ(host.CentreColour(), 'r') << "a whole picture of the title";
+    ASSERT_TRUE(host.WaitForNotice(EC_DVD_CURRENT_HMSF_TIME, 0, scanFrom, 8s));
+    uint64_t framesShown = 0;
+    host.WaitFor([&] {
+        framesShown = host.frames - framesBefore;
+        return true;
+    });
+    int last = -1;
+    for (LONG second = 3; second >= 0; --second) {
+        const int at = host.Find(EC_DVD_CURRENT_HMSF_TIME, second << 16, scanFrom);
+        EXPECT_GT(at, last) << "second " << second;
+        last = at;
+    }
+    // A key frame every fifth of a second of the title, each shown in turn: not every
+    // picture of the four seconds (a hundred).
+    EXPECT_GE(framesShown, 6u);
+    EXPECT_LE(framesShown, 40u);
+    ASSERT_TRUE(host.WaitForNotice(EC_DVD_CURRENT_HMSF_TIME, 1 << 16, size_t(last) + 1, 5s)) << "forwards again";
+    EXPECT_TRUE(host.WaitForColour('r'));
+}
+
 TEST_F(Discview, AVanishingDiscClosesAndIsReported)
 {
     const std::string copy = testsupport::MakeTempDir("disc") + "/VIDEO_TS";

@@ -2,6 +2,7 @@
 // library song, stanza edits and deletions, the already-linked question, Link saving an
 // edited stanza without asking, and a link that cannot be written keeping the dialog open.
 #include "controls/gui/ControlHooks.h"
+#include "controls/gui/IconButton.h"
 #include "dialogs/library/SongWizard.h"
 #include "library/tests/LibraryTestSupport.h"
 #include "model/LyricItem.h"
@@ -14,6 +15,7 @@
 #include "testsupport/ModalAnswer.h"
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
 
@@ -206,6 +208,7 @@ TEST_F(PCOLinkSongTest, SongDataAndCopyrightSymbol)
     SelectRow(0);
     CModalAnswer answer([](wxDialog* opened) {
         auto* data = static_cast<CPCOSongDataDialog*>(opened);
+        EXPECT_NE(dynamic_cast<CIconButton*>(opened->FindWindow(2012)), nullptr) << "the copyright picture";
         // The sign goes in at the caret: the field taking the focus (GTK selects an
         // entry's whole text then) must not replace what is there.
         wxTextCtrl* field = data->GetCopyrightField();
@@ -228,7 +231,22 @@ TEST_F(PCOLinkSongTest, PlayOrderChangesComeBackOnOkOnly)
     SelectRow(0);
     for (int answer : {wxID_CANCEL, wxID_OK}) {
         CModalAnswer clear([answer](wxDialog* opened) {
-            static_cast<CSetPlayOrderPCODialog*>(opened)->GetPage()->ClearAll();
+            // Add, remove and clear are icon buttons; a click on clear reaches the page.
+            auto* page = static_cast<CSetPlayOrderPCODialog*>(opened)->GetPage();
+            std::vector<int> icons;
+            CIconButton* clearButton = nullptr;
+            for (wxWindow* child : page->GetChildren())
+                if (auto* icon = dynamic_cast<CIconButton*>(child); icon && icon->IsShown()) {
+                    icons.push_back(icon->GetId());
+                    if (icon->GetId() == CSongWizardSetPlayOrder::IDC_CLEAR)
+                        clearButton = icon;
+                }
+            EXPECT_EQ(icons, (std::vector<int>{CSongWizardSetPlayOrder::IDC_ADD, CSongWizardSetPlayOrder::IDC_REMOVE,
+                                               CSongWizardSetPlayOrder::IDC_CLEAR}));
+            ASSERT_NE(clearButton, nullptr);
+            wxCommandEvent click(wxEVT_BUTTON, clearButton->GetId());
+            click.SetEventObject(clearButton);
+            clearButton->ProcessWindowEvent(click);
             opened->EndModal(answer);
         });
         dialog->OnPlayOrder();

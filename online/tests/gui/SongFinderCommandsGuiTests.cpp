@@ -21,6 +21,7 @@
 #include "online/gui/SongListPrintout.h"
 #include "platform/Profile.h"
 #include "testsupport/EventPump.h"
+#include "testsupport/PopupMenuWatch.h"
 #include "testsupport/PrintToFile.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -31,8 +32,10 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
+#include <wx/uiaction.h>
 
 #include <fstream>
+#include <string>
 #include <sys/stat.h>
 
 namespace {
@@ -225,6 +228,34 @@ TEST_F(FinderCommandsGuiTest, ListMenusAndToolsMenuFollowTheirRules)
     EXPECT_FALSE(finder->IsCommandEnabled(kFinderCmdDeleteSongs));
     EXPECT_TRUE(finder->IsCommandEnabled(kFinderCmdPrintSongs));
     TheSongLibrary().SetLocked(false);
+}
+
+// A right click on a row opens one menu; its choice runs once and nothing is left open
+// for the next click to choose again.
+TEST_F(FinderCommandsGuiTest, ARightClickOpensOneMenuWhoseChoiceRunsOnce)
+{
+    OpenPane();
+    int edits = 0;
+    GetSongFinderHooks().editSong = [&](wxWindow*, CLyricItem&) {
+        ++edits;
+        return true;
+    };
+    // The first menu's last item is Edit Song...; any further menu is shut.
+    CPopupMenuWatch watch([](int n) { return std::string(n == 1 ? "Up Return" : "Escape"); });
+    wxUIActionSimulator sim;
+    CListSong* list = finder->GetList();
+    wxRect rect;
+    ASSERT_TRUE(list->GetItemRect(RowOf("Holy Holy Holy"), rect));
+    sim.MouseMove(list->ClientToScreen(wxPoint(rect.x + 20, rect.y + rect.height / 2)));
+    PumpEvents(50);
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(PumpUntil([&] { return edits == 1; }));
+    PumpEvents(300);
+    sim.MouseClick(wxMOUSE_BTN_LEFT);
+    PumpEvents(300);
+    EXPECT_EQ(watch.opened, 1);
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(finder->GetList()->GetEntry(list->GetFirstSelected())->Title, "Holy Holy Holy");
 }
 
 // The Songs pane's own commands reach the library's dialogs, and its group commands the

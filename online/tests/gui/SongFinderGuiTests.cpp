@@ -148,6 +148,29 @@ TEST_F(SongFinderTest, EnterSearchesOnceAndTheChosenSongsTileFiresItsPage)
     EXPECT_EQ(firing.fires.back().sourceId, kVerselFireSource);
     EXPECT_EQ(tile->GetLook(), 2);
     EXPECT_EQ(finder->GetSections()->GetTile(0)->GetLook(), 0);
+    EXPECT_EQ(tile->GetPageButton()->GetFace(), *wxBLUE);
+
+    // A click in a tile's text fires nothing; its number button makes the page the deck's
+    // current page without firing: tile 2 stays marked (yellow), tile 0 is current (black).
+    const size_t fired = firing.fires.size();
+    CChapterOFSong* first = finder->GetSections()->GetTile(0);
+    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK}) {
+        wxMouseEvent press(type);
+        press.SetEventObject(first->GetTextBox());
+        first->GetTextBox()->GetEventHandler()->ProcessEvent(press);
+    }
+    wxCommandEvent number(wxEVT_BUTTON, kChapterGoTo);
+    number.SetEventObject(first->GetNumberButton());
+    first->GetNumberButton()->GetEventHandler()->ProcessEvent(number);
+    ASSERT_TRUE(PumpUntil([&] { return pane->GetDeckItem()->GetCurrentPage(false) == 0; }));
+    PumpEvents(50);
+    EXPECT_EQ(firing.fires.size(), fired);
+    EXPECT_EQ(first->GetNumberButton()->GetLabel(), "1");
+    EXPECT_EQ(first->GetLook(), 1);
+    EXPECT_EQ(first->GetCaptionButton()->GetFace(), *wxBLACK);
+    EXPECT_EQ(first->GetCaptionButton()->GetTextColour(), *wxWHITE);
+    EXPECT_EQ(tile->GetLook(), 1);
+    EXPECT_EQ(tile->GetCaptionButton()->GetFace(), *wxYELLOW);
 }
 
 TEST_F(SongFinderTest, StoredColumnStyleAndRequeryOfGroupPagesOnly)

@@ -148,6 +148,9 @@ TEST_F(FinderSourcesTest, TeamlyreKindShowsTheSetsInSingleColumnStyleWithItsLook
     EXPECT_FALSE(finder->GetSearchBar()->IsShown());
     EXPECT_TRUE(finder->GetList()->IsShown());
     EXPECT_EQ(finder->GetSourceKindIcon(), 726);
+    // The button shows the kind's own picture.
+    const wxBitmapBundle shown = finder->GetSourceBar()->FindTool(kFinderSourceSplit)->GetBitmapBundle();
+    EXPECT_TRUE(shown.IsOk() && shown.IsSameAs(GetCommandPicture(726, 32)));
     EXPECT_EQ(finder->GetSourceToolTip(), "Teamlyre menu");
     EXPECT_FALSE(SongSourceBusyFlag());
     ASSERT_EQ(finder->GetSourceCombo()->GetCount(), 2u);

@@ -8,6 +8,7 @@
 #include "testsupport/ModalAnswer.h"
 
 #include <gtest/gtest.h>
+#include <wx/statbmp.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/textctrl.h>
 
@@ -47,6 +48,11 @@ TEST(TeamlyreSettingsDlg, ItemsShowTheCopyAndOkHandsItBack)
     EXPECT_TRUE(Item(dialog, IDS_TL_PASSWORD)->GetAttribute(wxPG_STRING_PASSWORD).GetBool());
     // An empty list of section names starts with the three standard ones.
     EXPECT_EQ(Item(dialog, IDS_TL_SECTION_NAME)->GetChoices().GetCount(), 3u);
+    // The service's picture beside the link.
+    int pictures = 0;
+    for (wxWindow* child : dialog.GetChildren())
+        pictures += dynamic_cast<wxStaticBitmap*>(child) && static_cast<wxStaticBitmap*>(child)->GetBitmap().IsOk();
+    EXPECT_EQ(pictures, 1);
 
     dialog.GetGrid()->ChangePropertyValue(wxString::Format("%u", IDS_TL_USER_NAME), wxString("choir"));
     dialog.GetGrid()->ChangePropertyValue(wxString::Format("%u", IDS_TL_SAVE_PASSWORD), false);

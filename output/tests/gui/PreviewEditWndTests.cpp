@@ -19,6 +19,7 @@
 #include "testsupport/ClipboardHolder.h"
 #include "testsupport/EventPump.h"
 #include "testsupport/ModalAnswer.h"
+#include "testsupport/PopupMenuWatch.h"
 #include "testsupport/ScreenGrab.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/image.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
 #include <map>
@@ -191,6 +193,27 @@ TEST_F(PreviewEditTest, TypingPastTheLastSlideFlowsOntoANewSlide)
     EXPECT_EQ(parent->Count(kMsgTitleLineAdded, 0), 1);
     ASSERT_TRUE(PumpUntil([&] { return parent->Count(kMsgItemChanged, kChangedRepaginatedTyping) > 0; }));
     EXPECT_TRUE(Control().GetText(FileTypeWideText, false).Contains("line"));
+}
+
+// The Return that no longer fits leaves the break between the slides; what is typed
+// next starts the new slide, with no empty line above it.
+TEST_F(PreviewEditTest, TypingOnAfterAReturnThatFlowsStartsTheNewSlide)
+{
+    auto cue = TextCue({"first line"});
+    cue->TextData.BottomIndent = 6000;
+    wnd->EditItem(cue.get(), parent, 1);
+    Control().SetSel(Control().GetTextLength(), Control().GetTextLength());
+    for (int i = 0; i < 12 && cue->GetPageCount() < 2; ++i) {
+        Key(wxEVT_KEY_DOWN, WXK_RETURN);
+        if (cue->GetPageCount() < 2)
+            Type(wxString::Format("line %d", i));
+    }
+    ASSERT_EQ(cue->GetPageCount(), 2);
+    ASSERT_EQ(cue->CurrentPage, 1);
+    Type("next");
+    wnd->CommitEdit();
+    EXPECT_EQ(Plain(cue->Slides[1]), "next");
+    EXPECT_FALSE(Plain(cue->Slides[0]).EndsWith("\n"));
 }
 
 TEST_F(PreviewEditTest, BackspaceAtTheStartJoinsWithThePreviousSlide)
@@ -614,4 +637,28 @@ TEST_F(PreviewEditTest, PasteFollowsTextOnTheClipboardWithoutAskingTheWindowSyst
         })) << "an enabling check ran the toolkit's loop";
     }
     wnd->EndEdit(false);
+}
+
+// A right click on the in-place text opens its menu once; a choice made there runs (the
+// items carry ids a menu can hold).
+TEST_F(PreviewEditTest, TheTextsMenuOpensOnceAndItsChoiceRuns)
+{
+    auto cue = TextCue({"hello world"});
+    wnd->EditItem(cue.get(), parent, 1);
+    ASSERT_TRUE(wnd->IsTextEditing());
+    Control().SetSel(0, 2);
+    // Text on the clipboard: Cut, Copy, Paste and Select All are all enabled.
+    const testsupport::CClipboardHolder holder("UTF8_STRING", "psalm");
+    ASSERT_TRUE(holder.Started());
+    ASSERT_TRUE(PumpUntil([&] { return GetPreviewEditCommandState(57637, wnd->GetCommandState())->enable; }, 4000));
+    CPopupMenuWatch watch([](int n) { return std::string(n == 1 ? "Down Down Down Down Return" : "Escape"); });
+    wxUIActionSimulator sim;
+    sim.MouseMove(EditorWindow().GetScreenRect().GetPosition() + wxPoint(10, 10));
+    PumpEvents(50);
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    const long length = Control().GetTextLength();
+    ASSERT_TRUE(PumpUntil([&] { return Sel().cpMin == 0 && Sel().cpMax == length; }, 4000))
+        << Sel().cpMin << " " << Sel().cpMax;
+    PumpEvents(400);
+    EXPECT_EQ(watch.opened, 1);
 }

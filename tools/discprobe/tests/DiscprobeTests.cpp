@@ -165,3 +165,79 @@ TEST(DiscprobeDvdText, TypeNames)
     for (const auto& [type, name] : cases)
         EXPECT_STREQ(DvdTextTypeName(type), name) << type;
 }
+
+namespace {
+
+// A video manager file of one sector of its own head, its text data in the next ones.
+std::vector<uint8_t> ManagerFile(const std::vector<uint8_t>& table)
+{
+    std::vector<uint8_t> ifo(2048, 0);
+    ifo[0xD7] = 1;
+    ifo.insert(ifo.end(), table.begin(), table.end());
+    ifo.resize((ifo.size() + 2047) / 2048 * 2048, 0);
+    return ifo;
+}
+
+} // namespace
+
+// The text data read from the file's bytes: each language unit with its code, character
+// set and strings in order, the structure markers without text; a unit or a text placed
+// outside the table is flagged, not read from elsewhere.
+TEST(DiscprobeDvdText, LanguageUnitsAndTheirStringsFromTheRawFile)
+{
+    const std::vector<FixtureTextLanguage> languages = {
+        {"en", 0x11, {{0x01, ""}, {0x30, "Sunday \xC9"}, {0x02, ""}, {0x30, "Title 1"}, {0x04, ""}, {0x30, "Verse"}}},
+        {"fr", 0x01, {{0x01, ""}, {0x30, "Caf\xE9"}, {0x38, "x", true}}},
+        {"de", 0x11, {{0x01, ""}}, true},
+    };
+    const DvdTextData text = ParseDvdTextData(ManagerFile(MakeDvdTextTable("SUNDAY", languages)));
+    EXPECT_EQ(text.id, "SUNDAY");
+    ASSERT_EQ(text.languages.size(), 3u);
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(languages[i].code);
+        const DvdTextLanguage& read = text.languages[i];
+        EXPECT_TRUE(read.read);
+        EXPECT_EQ(read.code, languages[i].code);
+        EXPECT_EQ(read.charSet, languages[i].charSet);
+        ASSERT_EQ(read.strings.size(), languages[i].strings.size());
+        for (size_t n = 0; n < read.strings.size(); ++n) {
+            const FixtureTextString& made = languages[i].strings[n];
+            EXPECT_EQ(read.strings[n].type, made.type) << n;
+            EXPECT_EQ(read.strings[n].located, !made.misplaced) << n;
+            EXPECT_EQ(read.strings[n].bytes, made.misplaced ? "" : made.text) << n;
+        }
+    }
+    EXPECT_FALSE(text.languages[2].read);
+    EXPECT_EQ(text.languages[2].code, "de");
+
+    // No text data, or a pointer past the file: no languages.
+    std::vector<uint8_t> none(4096, 0);
+    EXPECT_TRUE(ParseDvdTextData(none).languages.empty());
+    none[0xD7] = 9;
+    EXPECT_TRUE(ParseDvdTextData(none).languages.empty());
+    EXPECT_TRUE(ParseDvdTextData({}).languages.empty());
+}
+
+TEST(DiscprobeDvdText, CharacterSetsToUnicode)
+{
+    struct Case {
+        int charSet;
+        const char* bytes;
+        bool read;
+        const char* utf8;
+    } cases[] = {
+        {0x01, "Grace", true, "Grace"},
+        {0x01, "Caf\xE9", false, ""},        // ISO 646 has seven bits
+        {0x11, "Caf\xE9", true, "Caf\xC3\xA9"},
+        {0x12, "\x82\xA0", true, "\xE3\x81\x82"},
+        {0x00, "Grace", false, ""},          // a set this reader cannot take
+        {0x10, "Grace", false, ""},
+    };
+    for (const Case& c : cases) {
+        wxString text;
+        EXPECT_EQ(DvdTextToUnicode(c.bytes, c.charSet, text), c.read) << c.charSet << " " << c.bytes;
+        if (c.read) {
+            EXPECT_EQ(std::string(text.utf8_str()), c.utf8) << c.charSet;
+        }
+    }
+}

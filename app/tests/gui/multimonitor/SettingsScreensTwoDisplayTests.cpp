@@ -3,6 +3,7 @@
 // display list.
 #include "app/AppOptions.h"
 #include "app/ProfileAccess.h"
+#include "app/Wiring.h"
 #include "app/WiringMedia.h"
 #include "app/gui/ControlScreenPage.h"
 #include "output/MonitorConfig.h"
@@ -69,6 +70,12 @@ TEST(SettingsScreensOnTwoDisplays, TheStageStaysOffAndApplyMakesTheSecondDisplay
     EXPECT_EQ(TheMonitorConfig().GetDisplayMode(), 2);
     EXPECT_EQ(TheMonitorConfig().GetMonitorSizeByRole(ROLE_MAIN), (MonitorSize{1280, 720}));
     EXPECT_EQ(GetAppProfile().GetProfileInt("Display", "MainEnable", -1), 1);
+    // Text is laid out and judged for the main output's monitor, whatever size the
+    // settings file still keeps: applying the settings again (the dialog's OK) keeps it.
+    GetAppOptions().MainDisplayCx = 800;
+    GetAppOptions().MainDisplayCy = 600;
+    ApplyOptionsToSubsystems();
+    EXPECT_EQ(GetMainOutputSizeForSubsystems(), (std::pair<int, int>{1280, 720}));
 
     frame->Destroy();
     wxTheApp->Yield(true);

@@ -686,7 +686,7 @@ TEST_F(CueBoxTest, ALyricCuesUnlistedTitleAndBlankPagesJoinItsListAndItsLibraryS
     EXPECT_TRUE(box->FindWindow(kBoxLocked)->IsShown());
 }
 
-TEST_F(CueBoxTest, ANewTextCueOpenedOnItsFirstPageTakesRealKeys)
+TEST_F(CueBoxTest, ANewTextCueOpenedOnItsFirstPageTakesRealKeysAndBreaks)
 {
     // As the main window opens a new panic text cue: the Foreground page at page 0.
     std::unique_ptr<CMainItem> made = CreateItemByCueType(CueTypeText, true);
@@ -704,6 +704,12 @@ TEST_F(CueBoxTest, ANewTextCueOpenedOnItsFirstPageTakesRealKeys)
     ASSERT_TRUE(PumpUntil(editorHasFocus)) << "the preview's editor holds the focus";
     ASSERT_EQ(std::system("xdotool type --delay 15 'Hello'"), 0);
     ASSERT_TRUE(PumpUntil([&] { return box->IsModified(); })) << "typing enables Apply";
+    // Return and the keypad's Enter end a paragraph, Shift+Return a line: in the box as
+    // anywhere else the editor is.
+    ASSERT_EQ(std::system("xdotool key --delay 15 Return a KP_Enter b shift+Return c"), 0);
+    CTextControl& editor = *preview->GetEditControl();
+    ASSERT_TRUE(PumpUntil([&] { return editor.GetText(FileTypeWideText, false).Contains("c"); }));
+    EXPECT_EQ(editor.GetText(FileTypeWideText, false).Trim(), "Hello\na\nb\vc");
     Click(kBoxApply);
     EXPECT_FALSE(box->IsModified());
     box->CloseBox(true);

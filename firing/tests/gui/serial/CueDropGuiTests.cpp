@@ -12,7 +12,9 @@
 #include "model/MediaItem.h"
 #include "model/TextItem.h"
 #include "model/gui/ItemClipboardGui.h"
+#include "platform/gui/DragData.h"
 #include "testsupport/ScreenGrab.h"
+#include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <wx/dnd.h>
+#include <wx/file.h>
 #include <wx/frame.h>
 #include <wx/process.h>
 #include <wx/sizer.h>
@@ -457,6 +460,64 @@ TEST_F(CueDropGui, CuesFromAnotherProgramLandAtTheMarkAndASoundPlaylistKeepsTheS
     EXPECT_EQ(Order(), "r0 outside sound r1 r2");
     EXPECT_EQ(deck->Engine().GetInsertMark(), kNoInsertMark);
     watch.Stop();
+}
+
+// The files of another program are read while they are dragged: over a sound playlist a
+// picture is refused before the drop (no drop effect; the mark drawn before its name
+// arrived goes with the next move), a sound file shows the mark and lands there.
+TEST_F(CueDropGui, ASoundPlaylistJudgesFilesOfAnotherProgramWhileTheyAreDragged)
+{
+    struct Case {
+        const char* file;
+        wxDragResult effect;
+        const char* order;
+    } cases[] = {{"cross.png", wxDragNone, "r0 r1 r2"}, {"tone.wav", wxDragCopy, "r0 tone r1 r2"}};
+    const wxString folder = testsupport::MakeTempDir("deckdrop");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Make(CueListSoundPlaylist, {CueTypeSound, CueTypeSound, CueTypeSound});
+        const wxString path = folder + "/" + c.file;
+        wxFile(path, wxFile::write).Write("x", 1);
+        const long pid = StartSource(path);
+        ASSERT_GT(pid, 0);
+        const unsigned long before = CDragDataFetch::Arrivals();
+        std::atomic<bool> arrived{false};
+        std::atomic<int> effect{-1};
+        std::atomic<int> mark{kNoInsertMark};
+        Watch watch([&] {
+            arrived = CDragDataFetch::Arrivals() > before;
+            effect = deck->DragDrop().LastEffect();
+            mark = deck->Engine().GetInsertMark();
+        });
+        int nudges = 0;
+        int effectAtDrop = -1;
+        int markAtDrop = -1;
+        Pointer pointer;
+        pointer.Jump(wxPoint(100, 100))
+            .Press()
+            .MoveTo(RowPoint(1, 3), 12)
+            .NudgeUntil([&] { return arrived.load(); })
+            .NudgeUntil([&] { return ++nudges > 10; })
+            .Then([&] {
+                effectAtDrop = effect.load();
+                markAtDrop = mark.load();
+            })
+            .Release();
+        pointer.Start();
+        const bool ran = PumpUntil([&] { return pointer.Finished(); }, 30000) && pointer.Succeeded();
+        PumpUntil([&] { return Order() == c.order; }, 3000);
+        wxKill(pid, wxSIGTERM);
+        watch.Stop();
+        ASSERT_TRUE(ran) << "the file's name arrived";
+        EXPECT_EQ(effectAtDrop, int(c.effect));
+        if (c.effect != wxDragNone) {
+            EXPECT_EQ(markAtDrop, 1);
+        }
+        EXPECT_EQ(Order(), c.order);
+        frame->Destroy();
+        frame = nullptr;
+        PumpUntil([] { return false; }, 300);
+    }
 }
 
 TEST_F(CueDropGui, AScriptFileDroppedOnTheFileComboOpensWithoutTheQuestion)

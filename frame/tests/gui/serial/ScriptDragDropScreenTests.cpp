@@ -2,12 +2,18 @@
 // its own: three cues moved down with the red mark read off the screen and one undo; a
 // picture file dragged from a second program, held still over a collapsed section (it
 // opens) and at the bottom and top edges (the view scrolls and stops at the ends), then
-// dropped as a new cue. They own the display's pointer, so they run one at a time.
+// dropped as a new cue; a picture file of a second program judged while it is dragged,
+// so it lands on a cue; a move that another window read during the drag but that ended
+// nowhere leaves the script as it was. They own the display's pointer, so they run one at
+// a time.
 #include "frame/tests/gui/ScriptViewFixture.h"
 
+#include "controls/gui/ModalQuestions.h"
 #include "controls/tests/gui/PointerScript.h"
+#include "frame/gui/PaneCue.h"
 #include "frame/gui/ScriptDragDrop.h"
 #include "model/gui/ItemClipboardGui.h"
+#include "platform/SessionEnd.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <wx/image.h>
@@ -15,6 +21,9 @@
 #include <wx/utils.h>
 #include <wx/vscroll.h>
 
+#include <gtk/gtk.h>
+
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -53,6 +62,23 @@ struct ScriptDragScreenTest : ScriptViewTest {
         return out;
     }
     wxVScrolledWindow& Body() { return *dynamic_cast<wxVScrolledWindow*>(Report().GetBody()); }
+    // Four cues with the second selected, and another window with the target beside the
+    // view; the window (destroyed by the test).
+    wxFrame* FourCuesAndAnotherWindow(wxDropTarget* target)
+    {
+        frame->SetSize(0, 0, 900, 700);
+        for (int uid = 1; uid <= 4; ++uid)
+            Lyric(uid);
+        Rebuild();
+        auto* other = new wxFrame(nullptr, wxID_ANY, "other", wxPoint(1100, 100), wxSize(300, 300));
+        other->SetDropTarget(target);
+        other->Show();
+        PumpUntil([&] { return other->IsShownOnScreen(); }, 3000);
+        Settle();
+        Click(1, 5);
+        Settle();
+        return other;
+    }
 };
 
 TEST_F(ScriptDragScreenTest, ThreeCuesDraggedDownKeepOrderNumbersAndSelectionWithARedMark)
@@ -163,6 +189,57 @@ TEST_F(ScriptDragScreenTest, AFileFromAnotherProgramOpensAHoveredSectionScrollsA
     EXPECT_EQ(view->Editing().GetCommandManager().UndoCount(), 1u);
 }
 
+// The session ends while cue rows are dragged, the button still held: the drag's loop
+// ends then and there (the program can close), nothing is dropped, and the pointer's
+// presses reach the view again.
+TEST_F(ScriptDragScreenTest, TheSessionsEndEndsADragWhileTheButtonIsHeld)
+{
+    frame->SetSize(0, 0, 1024, 1040);
+    for (int uid = 1; uid <= 6; ++uid)
+        Lyric(uid);
+    Rebuild();
+    CScriptDragDrop& target = *GetScriptDragDrop(*view);
+    std::atomic<bool> dragging{false};
+    std::atomic<bool> ended{false};
+    bool endAsked = false;
+    Watch watch([&] {
+        if (!endAsked && target.GetDropPosition() != DropNowhere) {
+            dragging = true;
+            endAsked = true;
+            EndQuestionsForSessionEnd();   // as the termination's look does, inside the drag
+        }
+        // The drag has returned to the view that began it.
+        if (endAsked && !CPaneCue::GetOwnDragCues())
+            ended = true;
+    });
+    const int height = Report().GetRowRect(1).height;
+    PointerScript script;
+    script.Jump(Screen(1, height / 2))
+        .Press()
+        .MoveTo(Screen(4, height / 2))
+        .NudgeUntil([&] { return dragging.load(); })
+        .WaitFor([&] { return ended.load(); })
+        .Release();
+    script.Start();
+    const bool ran = PumpUntil([&] { return script.Finished(); }) && script.Succeeded();
+    Settle();
+    SetSessionEnding(false);
+    ASSERT_TRUE(ran) << "the drag went on until the button was released";
+    EXPECT_EQ(Order(), "1 2 3 4 5 6");
+    EXPECT_EQ(view->Editing().GetCommandManager().UndoCount(), 0u);
+    int presses = 0;
+    Report().GetBody()->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent& event) {
+        ++presses;
+        event.Skip();
+    });
+    PointerScript click;
+    click.Jump(Screen(3, height / 2)).Press().Release();
+    click.Start();
+    PumpUntil([&] { return click.Finished(); });
+    Settle();
+    EXPECT_EQ(presses, 1) << "the drag's grab of the pointer stayed";
+}
+
 namespace {
 
 // Another window of the program that takes cues as a move.
@@ -185,20 +262,126 @@ public:
 
 } // namespace
 
+// The picture of another program is read while it is dragged: over the middle of a cue
+// of several pages the mark lies on the cue, and the drop asks whether the picture
+// becomes the cue's background (before, such a drag could only land between rows).
+TEST_F(ScriptDragScreenTest, AFileFromAnotherProgramIsJudgedWhileDraggedAndDropsOnACue)
+{
+    frame->SetSize(400, 250, 900, 500);
+    Lyric(1);
+    CLyricItem* target = Lyric(2);
+    target->Slides.Add(CVerse(SlideChorus));
+    target->Expanded = 0;
+    Lyric(3);
+    Rebuild();
+    ASSERT_EQ(Rows().GetRowAt(1)->GetItem(), target);
+
+    const wxString folder = testsupport::MakeTempDir("drop");
+    const wxString picture = folder + "/cross.png";
+    wxImage(32, 24).SaveFile(picture, wxBITMAP_TYPE_PNG);
+    const long pid = wxExecute(wxString::Format("\"%s\" \"%s\"", FRAME_DRAG_SOURCE, picture), wxEXEC_ASYNC);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(PumpUntil([] { return ScreenPixel(wxPoint(100, 100)) == *wxGREEN; }, 10000));
+
+    CScriptDragDrop& drop = *GetScriptDragDrop(*view);
+    std::vector<unsigned> menus;
+    CScriptDragDrop::SetMenuAnswer([&menus](unsigned menuId) {
+        menus.push_back(menuId);
+        return menuId == kDropMenuBackground ? int(kCmdReplaceBackground) : 0;
+    });
+    std::atomic<bool> onCue{false};
+    Watch watch([&] {
+        if (drop.GetDropPosition() == DropOnRowCue && drop.GetDropRow() == Rows().GetRowAt(1))
+            onCue = true;
+    });
+    const int height = Report().GetRowRect(1).height;
+    PointerScript script;
+    script.Jump(wxPoint(100, 100))
+        .Press()
+        .MoveTo(Screen(1, height / 2), 12)
+        .NudgeUntil([&] { return onCue.load(); })
+        .Release();
+    script.Start();
+    const bool ran = PumpUntil([&] { return script.Finished(); }) && script.Succeeded();
+    PumpUntil([&] { return !menus.empty(); }, 3000);
+    Settle();
+    wxKill(pid, wxSIGTERM);
+    CScriptDragDrop::SetMenuAnswer(nullptr);
+    ASSERT_TRUE(ran) << "the mark on the cue";
+
+    EXPECT_EQ(menus, (std::vector<unsigned>{kDropMenuBackground}));
+    EXPECT_EQ(doc->Cues.GetSize(), 3);
+    EXPECT_EQ(target->GetCurrentBackgroundData().Path, picture);
+    EXPECT_EQ(view->Editing().GetCommandManager().UndoCount(), 1u);
+}
+
+namespace {
+
+// A window of another program as far as the script view can tell: it reads the drag's
+// data while the drag moves over it and takes nothing.
+class ReadingTarget : public wxDropTarget {
+public:
+    ReadingTarget()
+    {
+        SetDataObject(new wxCustomDataObject(GetScriptClipboardFormat()));
+        m_receiver = gtk_invisible_new();
+        using Handler = void (*)(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData*, guint, guint, gpointer);
+        const Handler received = [](GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* data, guint, guint,
+                                    gpointer self) {
+            static_cast<ReadingTarget*>(self)->received = size_t(std::max(0, gtk_selection_data_get_length(data)));
+        };
+        g_signal_connect(m_receiver, "drag-data-received", G_CALLBACK(received), this);
+    }
+    ~ReadingTarget() override { gtk_widget_destroy(m_receiver); }
+    wxDragResult OnDragOver(wxCoord, wxCoord, wxDragResult) override
+    {
+        // Asked once this window has answered "move".
+        if (!m_asked && m_dragContext && ++m_overs > 1) {
+            m_asked = true;
+            gtk_drag_get_data(m_receiver, m_dragContext, GTKGetMatchingPair(true), gtk_get_current_event_time());
+        }
+        return wxDragMove;
+    }
+    bool OnDrop(wxCoord, wxCoord) override { return false; }
+    std::atomic<size_t> received{0};
+
+private:
+    GtkWidget* m_receiver;
+    int m_overs = 0;
+    bool m_asked = false;
+};
+
+} // namespace
+
+// The toolkit takes the effect of the last hand-over of the data for a drag's result: a
+// move that another window read on the way and that then ended where nothing takes it
+// was a move for the toolkit, and the cue left the script. It stays.
+TEST_F(ScriptDragScreenTest, AMoveReadOnTheWayButDroppedNowhereLeavesTheScript)
+{
+    auto* target = new ReadingTarget;
+    wxFrame* other = FourCuesAndAnotherWindow(target);
+    PointerScript script;
+    script.Jump(Screen(1, Report().GetRowRect(1).height / 2))
+        .Press()
+        .MoveTo(other->GetScreenRect().GetPosition() + wxPoint(150, 150), 16)
+        .NudgeUntil([&] { return target->received.load() > 0; })
+        .MoveTo(wxPoint(1700, 950), 8)   // nothing there takes a drop
+        .Release();
+    script.Start();
+    const bool ran = PumpUntil([&] { return script.Finished(); }) && script.Succeeded();
+    PumpUntil([] { return false; }, 500);
+    Settle();
+    other->Destroy();
+    ASSERT_TRUE(ran) << "the data read on the way";
+
+    EXPECT_EQ(Order(), "1 2 3 4");
+    EXPECT_EQ(view->Editing().GetCommandManager().UndoCount(), 0u);
+}
+
 TEST_F(ScriptDragScreenTest, CuesMovedIntoAnotherWindowLeaveTheScriptAsOneUndoStep)
 {
-    frame->SetSize(0, 0, 900, 700);
-    for (int uid = 1; uid <= 4; ++uid)
-        Lyric(uid);
-    Rebuild();
-    auto* other = new wxFrame(nullptr, wxID_ANY, "other", wxPoint(1100, 100), wxSize(300, 300));
     auto* target = new MovingTarget;
-    other->SetDropTarget(target);
-    other->Show();
-    PumpUntil([&] { return other->IsShownOnScreen(); }, 3000);
-    Settle();
-    Click(1, 5);
-    Settle();
+    wxFrame* other = FourCuesAndAnotherWindow(target);
     const wxPoint into = other->GetScreenRect().GetPosition() + wxPoint(150, 150);
     PointerScript script;
     script.Jump(Screen(1, Report().GetRowRect(1).height / 2))

@@ -212,10 +212,12 @@ TEST_F(DiscprobeWindow, DvdTestTracesEveryStepOnTheGeneratedDisc)
     EXPECT_EQ(player.GetTitleName(2), "");
 }
 
-// A copy of the generated disc whose video manager has text data of two languages: the
-// number of languages is read as the disc stores it (big-endian), and the dump gives each
-// language the disc name.
-TEST_F(DiscprobeWindow, TheTextDumpGivesEachLanguageOfTheDisc)
+// A copy of the generated disc whose video manager holds text data (made here: the disc
+// authoring tools make none): the dump logs each language's volume, title and chapter
+// strings with their types; a string its character set cannot give as Unicode is logged
+// byte by byte, one placed outside its unit as unreadable; a language unit outside the
+// table ends the dump.
+TEST_F(DiscprobeWindow, TheTextDumpGivesEachLanguagesStringsWithTheirTypes)
 {
     const std::string disc = DiscFolder();
     ASSERT_FALSE(disc.empty());
@@ -223,48 +225,52 @@ TEST_F(DiscprobeWindow, TheTextDumpGivesEachLanguageOfTheDisc)
     const fs::path copy = fs::path(m_folder) / "text-disc" / "VIDEO_TS";
     fs::create_directories(copy.parent_path());
     fs::copy(disc, copy, fs::copy_options::recursive);
-    {
-        std::fstream ifo(copy / "VIDEO_TS.IFO", std::ios::in | std::ios::out | std::ios::binary);
-        ASSERT_TRUE(ifo.is_open());
-        ifo.seekg(0, std::ios::end);
-        const auto sector = static_cast<uint32_t>(static_cast<std::streamoff>(ifo.tellg()) / 2048);
-        // The text data's head in a sector of its own after the file's last one.
-        std::string block(2048, '\0');
-        const char name[] = "SUNDAY\xC9";
-        std::copy(name, name + sizeof(name) - 1, block.begin());
-        block[15] = 2;   // two languages, big-endian
-        block[19] = 19;  // its last byte
-        ifo.seekp(0, std::ios::end);
-        ifo.write(block.data(), std::streamsize(block.size()));
-        const char pointer[4] = {char(sector >> 24), char(sector >> 16), char(sector >> 8), char(sector)};
-        for (std::streamoff at : {std::streamoff(0x1C), std::streamoff(0xD4)}) {   // last sector, text data
-            ifo.seekp(at);
-            ifo.write(pointer, 4);
-        }
-        ASSERT_TRUE(ifo.good());
-    }
+    const std::vector<FixtureTextLanguage> languages = {
+        {"en", 0x11,
+         {{0x01, ""}, {0x30, "SUNDAY\xC9"}, {0x02, ""}, {0x30, "Title 1"}, {0x04, ""}, {0x30, "Chapter 1"}, {0x20, ""}}},
+        {"fr", 0x01, {{0x30, "Caf\xE9"}, {0x39, "x", true}}},
+    };
+    for (const char* ifo : {"VIDEO_TS.IFO", "VIDEO_TS.BUP"})
+        ASSERT_TRUE(WriteDvdTextTable((copy / ifo).string(), MakeDvdTextTable("SUNDAY", languages)));
 
-    DvdTextHeader header;
-    ASSERT_TRUE(ReadDvdTextHeader(disc, header));
-    EXPECT_EQ(header.languages, 0) << "the generated disc has no text";
-    ASSERT_TRUE(ReadDvdTextHeader(copy.string(), header));
-    EXPECT_EQ(header.languages, 2);
-    EXPECT_EQ(header.discName, "SUNDAY\xC9");
+    DvdTextData text;
+    ASSERT_TRUE(ReadDvdTextData(disc, text));
+    EXPECT_TRUE(text.languages.empty()) << "the generated disc has no text";
+    ASSERT_TRUE(ReadDvdTextData(copy.string(), text));
+    EXPECT_EQ(text.languages.size(), 2u);
 
     CDvdTestPlayer player;
     ASSERT_EQ(player.Initialize(m_dialog->VideoArea()), S_OK);
     ASSERT_EQ(player.OpenDvd(wxString::FromUTF8(copy.string())), S_OK);
     EXPECT_TRUE(player.DumpDvdText());
-    const std::string log = Log();
+    std::string log = Log();
     size_t at = 0;
-    for (const char* step : {"DVD Text. GetDVDTextNumberOfLanguages return  2:", "DVD Text for language number 0:",
-                             "General_nameType id48 SUNDAY\xC3\x89", "DVD Text for language number 1:",
-                             "General_nameType id48 SUNDAY\xC3\x89"}) {
+    for (const char* step :
+         {"DVD Text. GetDVDTextNumberOfLanguages return  2:", "DVD Text for language number 0:", "DVD Text:",
+          "Struct_VolumeType id1 \r\nGeneral_nameType id48 SUNDAY\xC3\x89\r\nStruct_TitleType id2 \r\n"
+          "General_nameType id48 Title 1\r\nStruct_ChapterType id4 \r\nGeneral_nameType id48 Chapter 1\r\n"
+          "Audio ChannelType id32 \r\n",
+          "DVD Text for language number 1:", "GetDVDTextStringAsUnicode Failed.  hr = 0x80004005",
+          "GetDVDTextStringAsUnicode Failed.  hr = 0x8000ffff",
+          "GetDVDTextStringAsNative Failed too.String number= 1.  hr = 0x8000ffff", "DVD Text:",
+          "GetDVDTextStringAsUnicode return string.Type id 48  C a f \xC3\xA9\r\nString representation: Caf\xC3\xA9\r\n"}) {
         const size_t found = log.find(step, at);
         ASSERT_NE(found, std::string::npos) << step << "\n" << log;
         at = found + 1;
     }
     EXPECT_EQ(log.find("DVD Text for language number 2:"), std::string::npos);
+    for (const char* status : {"Get DVD text as unicode failed", "Get DVD text as native failed"})
+        EXPECT_NE(m_dialog->StatusBox()->GetValue().find(status), wxString::npos) << status;
+
+    // A language unit that lies outside the table: the dump stops there, failed.
+    std::vector<FixtureTextLanguage> broken = languages;
+    broken[1].unitOutside = true;
+    for (const char* ifo : {"VIDEO_TS.IFO", "VIDEO_TS.BUP"})
+        ASSERT_TRUE(WriteDvdTextTable((copy / ifo).string(), MakeDvdTextTable("SUNDAY", broken)));
+    EXPECT_FALSE(player.DumpDvdText());
+    log = Log();
+    EXPECT_NE(log.find("DVD Text for language number 1:\r\n\r\n", at), std::string::npos) << log;
+    EXPECT_NE(log.find("There was an error getting the number of Strings", at), std::string::npos) << log;
 }
 
 TEST_F(DiscprobeWindow, MissingDecoderGivesTheBoxAndAFailedStep)

@@ -1,0 +1,141 @@
+// Run under output/tests/xdummy-run.sh: two displays of the same 16:9 shape, 1920x1080
+// (the control screen) and 1280x720 (the main output). A script made there, as a
+// volunteer makes one, opened again there by the program: nothing is asked, and the song
+// library stays as it was, byte for byte.
+#include "app/tests/ChildProcess.h"
+
+#include "app/AppOptions.h"
+#include "editor/TextControl.h"
+#include "library/SongLibrary.h"
+#include "library/SongLibrarySchema.h"
+#include "library/SongLoadSave.h"
+#include "model/ItemFactory.h"
+#include "model/LyricItem.h"
+#include "model/ScriptDoc.h"
+#include "model/TextItem.h"
+#include "setup/SetupAssistantAlert.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <wx/display.h>
+#include <wx/filename.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+// Last: the X headers define short macros (None, Status, Bool).
+#include "app/tests/ProgramWindows.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(ReopenOnTwoDisplays, AScriptMadeHereOpensAgainWithoutQuestionsAndLeavesTheLibraryAsItWas)
+{
+    ASSERT_EQ(wxDisplay::GetCount(), 2u) << "run under output/tests/xdummy-run.sh";
+    ASSERT_TRUE(fs::exists(testchild::ProgramPath())) << "build the cantivo target first";
+    testchild::XScreen display;
+    ASSERT_TRUE(display);
+    const std::string root = testsupport::MakeTempDir("reopen-two-displays");
+    fs::create_directories(root + "/run");
+    ::chmod((root + "/run").c_str(), 0700);
+    // Boxes are shown on screen, as for a user.
+    const std::vector<std::string> env =
+        testchild::Environment({{"CANTIVO_COMMON_APPDATA", (root + "/common").c_str()},
+                                {"XDG_RUNTIME_DIR", (root + "/run").c_str()},
+                                {"XDG_CONFIG_HOME", (root + "/config").c_str()},
+                                {"CANTIVO_TEST_MODE", nullptr}});
+    ASSERT_EQ(testchild::Run({"--prepare-settings"}, env).exitCode, 0);
+    // The set-up assistant's start-up question silenced in the program's machine
+    // registry, as after a first run.
+    const char* own = std::getenv("CANTIVO_COMMON_APPDATA");
+    const std::string kept = own ? own : "";
+    setenv("CANTIVO_COMMON_APPDATA", (root + "/common").c_str(), 1);
+    ShouldShowSetupAssistantAlert();
+    SuppressSetupAssistantAlert();
+    setenv("CANTIVO_COMMON_APPDATA", kept.c_str(), 1);
+
+    // Made for the main output, the second display.
+    CTextControl::SetMainOutputSizeProvider([] { return std::pair{1280, 720}; });
+    const wxString library = CAppOptions().GetSongLibraryPath();
+    if (!wxFileExists(library)) {
+        wxFileName::Mkdir(wxFileName(library).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        ASSERT_TRUE(CreateSongLibraryFile(library));
+    }
+    TheSongLibrary().SongLibraryPath = library;
+    UpgradeSongLibrarySchema(false);
+    ASSERT_TRUE(TheSongLibrary().SongLibrarySession.IsOpen());
+    std::unique_ptr<CMainItem> made = CreateItemByCueType(CueTypeLyric, true);
+    auto& song = static_cast<CLyricItem&>(*made);
+    song.SongTitle = "How Great";
+    song.SongID = "U-0002";
+    CVerse stanza(SlideVerse);
+    stanza.Number = 1;
+    stanza.Text = "O Lord my God, when I in awesome wonder\nConsider all the worlds thy hands have made";
+    song.Slides.Add(stanza);
+    int first = 0;
+    song.PaginateStanza(first, 0, song.SplitMode);
+    song.ModificationTime = 1700000000;
+    ASSERT_TRUE(SaveSongToLibrary(song, true));
+    TheSongLibrary().Close();
+
+    // A typed welcome, the song, and a text cue as Insert > Text leaves it when nothing
+    // is typed into it.
+    const std::string script = root + "/Sunday.cvk";
+    {
+        CMainScriptDoc saved;
+        std::unique_ptr<CMainItem> welcome = CreateItemByCueType(CueTypeText, true);
+        static_cast<CTextItem&>(*welcome).SetContent("Welcome to our morning service", 1);
+        std::unique_ptr<CMainItem> untouched = CreateItemByCueType(CueTypeText, true);
+        int32_t uid = 0;
+        for (std::unique_ptr<CMainItem>* cue : {&welcome, &made, &untouched}) {
+            (*cue)->UniqueNumber = ++uid;
+            saved.Cues.Add(cue->release());
+        }
+        saved.RenumberCues();
+        ASSERT_TRUE(saved.OnSaveDocument(wxString::FromUTF8(script)));
+    }
+    CTextControl::SetMainOutputSizeProvider(nullptr);
+    const std::string written = ReadAll(script);
+    const std::string songs = ReadAll(library.utf8_string());
+
+    testchild::Child program = testchild::Start({script}, env);
+    ASSERT_GT(program.pid, 0);
+    Window main = 0;
+    testchild::WaitFor([&] {
+        for (const testchild::ShownWindow& window : display.WindowsOf(program.pid))
+            if (!window.dialog && window.title.find("Sunday") != std::string::npos)
+                main = window.id;
+        return main != 0;
+    });
+    ASSERT_NE(main, 0u) << "the script's window never showed";
+    // The checks of an opened script run once the window shows; any box they raise
+    // comes up within this time.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4 * testchild::kSlowdown);
+    std::string asked;
+    while (asked.empty() && std::chrono::steady_clock::now() < until) {
+        for (const testchild::ShownWindow& window : display.WindowsOf(program.pid))
+            if (window.dialog)
+                asked = window.title.empty() ? "(untitled box)" : window.title;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(asked, "") << "opening the script asked a question";
+    display.CloseWindow(main);
+    const testchild::Result r = testchild::Finish(program, std::chrono::seconds(20));
+    EXPECT_FALSE(r.timedOut) << "closing waited on a question: the script was taken as changed";
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadAll(script), written);
+    EXPECT_TRUE(ReadAll(library.utf8_string()) == songs) << "the song library was written";
+}
+
+} // namespace
