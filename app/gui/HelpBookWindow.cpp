@@ -121,6 +121,17 @@ public:
     {
     }
 
+    // Shows the page without the toolkit's grab: over a modal dialog that grab runs an
+    // event loop of its own until the help window closes, so the dialog's Help would
+    // not return and the dialog could not end. The window group below keeps the help
+    // window usable beside the dialog instead.
+    bool ShowPage(const wxString& page)
+    {
+        CreateHelpWindow();
+        wxHtmlHelpWindow* window = GetHelpWindow();
+        return window && window->Display(page);
+    }
+
 protected:
     wxHtmlHelpFrame* CreateHelpFrame(wxHtmlHelpData* data) override
     {
@@ -222,8 +233,9 @@ bool CHelpBookWindow::ShowPage(const wxString& page)
 {
     if (!Open())
         return false;
-    if (page.empty() || !m_controller->Display(page))
-        m_controller->Display(m_project.defaultTopic);
+    auto& controller = static_cast<CBookController&>(*m_controller);
+    if (page.empty() || !controller.ShowPage(page))
+        controller.ShowPage(m_project.defaultTopic);
     Raise();
     return true;
 }
