@@ -117,8 +117,12 @@ int ItemsFileCommonStart(int version, int count, const std::function<int(int pos
 
 CBuiltInItems::CBuiltInItems() : m_bible(std::make_unique<CBibleItem>()), m_lyric(std::make_unique<CLyricItem>())
 {
-    for (auto& item : m_text)
+    // The quick texts start empty: the Text pane makes its current one a new text cue, and
+    // an empty one is not offered in its history.
+    for (auto& item : m_text) {
         item = std::make_unique<CTextItem>();
+        item->Foreground.SourceType = -1;
+    }
     for (auto& item : m_panic)
         item = std::make_unique<CMediaItem>(CueTypeImage);
     for (auto& item : m_key) {

@@ -21,6 +21,8 @@
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr unsigned IDS_SHOW_OPTIONS = 224;
@@ -69,8 +71,10 @@ CPagePrefsDisplay::CPagePrefsDisplay(wxWindow* parent) : CSettingsPage(IDD_CONTR
     const int gap = FromDIP(4);
     auto id = [](int control) { return SettingsControlId(control); };
     auto check = [this, &id](int control, unsigned text) { return new wxCheckBox(this, id(control), LoadResString(text)); };
-    auto readOnly = [this, &id](int control) {
-        return new wxTextCtrl(this, id(control), wxString(), wxDefaultPosition, wxSize(FromDIP(130), -1), wxTE_READONLY);
+    // Wide enough for the longest colour depth text ("Color Depth (24 bit)") in full.
+    const int infoWidth = std::max(FromDIP(130), GetTextExtent(ColourDepthText(24)).x + FromDIP(24));
+    auto readOnly = [this, &id, infoWidth](int control) {
+        return new wxTextCtrl(this, id(control), wxString(), wxDefaultPosition, wxSize(infoWidth, -1), wxTE_READONLY);
     };
     auto label = [this](unsigned text) { return new wxStaticText(this, wxID_ANY, LoadResString(text)); };
     auto bold = [this](unsigned text) {

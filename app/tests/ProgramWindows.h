@@ -167,6 +167,35 @@ public:
         return pixels;
     }
 
+    // The program's main window, the first window not a dialog whose title holds
+    // `titlePart`, looked for until `timeoutMs` has passed; 0 when none showed.
+    Window WaitForMainWindow(pid_t pid, const std::string& titlePart, int timeoutMs)
+    {
+        for (int waited = 0;; waited += 100) {
+            for (const ShownWindow& window : WindowsOf(pid))
+                if (!window.dialog && window.title.find(titlePart) != std::string::npos)
+                    return window.id;
+            if (waited >= timeoutMs)
+                return 0;
+            const timespec pause{0, 100 * 1000 * 1000};
+            nanosleep(&pause, nullptr);
+        }
+    }
+
+    // The title of the first dialog of the program shown within `timeoutMs` ("(untitled
+    // box)" for one without a title), or an empty string when none showed.
+    std::string FirstDialogWithin(pid_t pid, int timeoutMs)
+    {
+        for (int waited = 0; waited < timeoutMs; waited += 100) {
+            for (const ShownWindow& window : WindowsOf(pid))
+                if (window.dialog)
+                    return window.title.empty() ? "(untitled box)" : window.title;
+            const timespec pause{0, 100 * 1000 * 1000};
+            nanosleep(&pause, nullptr);
+        }
+        return std::string();
+    }
+
     // A window manager has announced itself on the screen.
     bool HasWindowManager() { return !Property(DefaultRootWindow(m_display), "_NET_SUPPORTING_WM_CHECK").empty(); }
 

@@ -1,4 +1,5 @@
 #include "decks/gui/FileDeck.h"
+#include "decks/gui/FileDeckParts.h"
 
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
@@ -51,11 +52,6 @@ constexpr unsigned kAlreadyAddedId = 50173;
 constexpr unsigned kPathMissingId = 799;
 constexpr unsigned kAddFastId = 50171;
 constexpr unsigned kRemoveFastId = 50172;
-constexpr int kThumbSize = 96;
-constexpr int kIconSize = 32;
-constexpr int kSmallIcon = 16;
-// Image indexes of the small and large lists: folder, file, picture, sound, video, text.
-enum : int { ImageFolder = 0, ImageFile, ImagePicture, ImageSound, ImageVideo, ImageText, ImageCount };
 
 CPaneBrowsel* g_pane = nullptr;
 
@@ -86,11 +82,6 @@ int CommandOf(int toolkitId)
 wxDEFINE_EVENT(EVT_FOLDER_ROWS, wxThreadEvent);
 wxDEFINE_EVENT(EVT_FILE_THUMBNAIL, wxThreadEvent);
 
-wxString Text(unsigned id, const char* english)
-{
-    const wxString text = LoadResString(id);
-    return text.empty() ? wxString::FromUTF8(english) : text;
-}
 
 IProfileValues* Profile()
 {
@@ -109,34 +100,6 @@ int Ask(const wxString& text, unsigned type)
     return services.ask ? services.ask(text, type) : ShowMessageBox(text, type);
 }
 
-int ImageOfRow(const FileRow& row)
-{
-    if (row.folder)
-        return ImageFolder;
-    switch (row.mediaKind) {
-    case 4: return ImagePicture;
-    case 8: return ImageSound;
-    case 16: case 32: return ImageVideo;
-    case 1: case 64: return ImageText;
-    default: return ImageFile;
-    }
-}
-
-wxImageList* MakeImages(int size)
-{
-    auto* images = new wxImageList(size, size, true, ImageCount);
-    const wxArtID ids[ImageCount] = {wxART_FOLDER, wxART_NORMAL_FILE, wxART_NORMAL_FILE,
-                                     wxART_NORMAL_FILE, wxART_NORMAL_FILE, wxART_REPORT_VIEW};
-    for (const wxArtID& id : ids) {
-        wxBitmap bitmap = wxArtProvider::GetBitmap(id, wxART_LIST, wxSize(size, size));
-        if (!bitmap.IsOk())
-            bitmap = wxBitmap(size, size);
-        if (bitmap.GetWidth() != size || bitmap.GetHeight() != size)
-            bitmap = wxBitmap(bitmap.ConvertToImage().Rescale(size, size));
-        images->Add(bitmap);
-    }
-    return images;
-}
 
 // The freedesktop thumbnail of a file when it is fresh (its modification time matches),
 // else a picture scaled here; an invalid image when the file is no picture.
@@ -158,7 +121,8 @@ wxImage ThumbnailOf(const wxString& path, int64_t modified)
     }
     if (!image.LoadFile(path))
         return wxImage();
-    const double scale = std::min(double(kThumbSize) / image.GetWidth(), double(kThumbSize) / image.GetHeight());
+    const double side = filedeck::kThumbSize;
+    const double scale = std::min(side / image.GetWidth(), side / image.GetHeight());
     if (scale < 1.0)
         image.Rescale(std::max(1, int(image.GetWidth() * scale)), std::max(1, int(image.GetHeight() * scale)),
                       wxIMAGE_QUALITY_BILINEAR);
@@ -168,9 +132,9 @@ wxImage ThumbnailOf(const wxString& path, int64_t modified)
 // The picture fitted into a square thumbnail cell.
 wxBitmap ThumbnailCell(const wxImage& image)
 {
-    wxImage cell(kThumbSize, kThumbSize);
-    cell.SetRGB(wxRect(0, 0, kThumbSize, kThumbSize), 255, 255, 255);
-    cell.Paste(image, (kThumbSize - image.GetWidth()) / 2, (kThumbSize - image.GetHeight()) / 2);
+    wxImage cell(filedeck::kThumbSize, filedeck::kThumbSize);
+    cell.SetRGB(wxRect(0, 0, filedeck::kThumbSize, filedeck::kThumbSize), 255, 255, 255);
+    cell.Paste(image, (filedeck::kThumbSize - image.GetWidth()) / 2, (filedeck::kThumbSize - image.GetHeight()) / 2);
     return wxBitmap(cell);
 }
 
@@ -201,419 +165,6 @@ FileDeckServices& GetFileDeckServices()
 {
     static FileDeckServices services;
     return services;
-}
-
-// ---------------------------------------------------------------- folder combo
-
-CFolderComboBox::CFolderComboBox(wxWindow* parent, wxWindowID id)
-    : wxOwnerDrawnComboBox(parent, id, wxString(), wxDefaultPosition, wxSize(180, -1), 0, nullptr,
-                           wxTE_PROCESS_ENTER),
-      m_folder(wxArtProvider::GetBitmap(wxART_FOLDER, wxART_MENU, FromDIP(wxSize(kSmallIcon, kSmallIcon))))
-{
-}
-
-void CFolderComboBox::SetEntries(std::vector<FolderComboEntry> entries, const wxString& current)
-{
-    m_entries = std::move(entries);
-    wxArrayString names;
-    int selection = wxNOT_FOUND;
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        names.push_back(m_entries[i].name);
-        if (m_entries[i].current)
-            selection = int(i);
-    }
-    Set(names);
-    if (selection != wxNOT_FOUND)
-        SetSelection(selection);
-    // The edit field shows the whole path, which the operator may type over.
-    ChangeValue(current);
-}
-
-wxString CFolderComboBox::GetChosenPath() const
-{
-    const int selection = GetSelection();
-    return selection >= 0 && selection < int(m_entries.size()) ? m_entries[size_t(selection)].path : wxString();
-}
-
-void CFolderComboBox::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const
-{
-    if (item < 0 || item >= int(m_entries.size()))
-        return;
-    const FolderComboEntry& entry = m_entries[size_t(item)];
-    // In the pop-up each folder sits under its parent; the control itself shows no tree.
-    const int indent = (flags & wxODCB_PAINTING_CONTROL) ? 0 : entry.indent * FromDIP(12);
-    int x = rect.x + FromDIP(2) + indent;
-    if (m_folder.IsOk()) {
-        dc.DrawBitmap(m_folder, x, rect.y + (rect.height - m_folder.GetHeight()) / 2, true);
-        x += m_folder.GetWidth() + FromDIP(4);
-    }
-    const wxFont font = dc.GetFont();
-    if (entry.current)
-        dc.SetFont(font.Bold());
-    dc.DrawText(entry.name, x, rect.y + (rect.height - dc.GetCharHeight()) / 2);
-    dc.SetFont(font);
-}
-
-wxCoord CFolderComboBox::OnMeasureItem(size_t) const
-{
-    return std::max(FromDIP(20), GetCharHeight() + FromDIP(4));
-}
-
-wxCoord CFolderComboBox::OnMeasureItemWidth(size_t item) const
-{
-    if (item >= m_entries.size())
-        return -1;
-    return m_entries[item].indent * FromDIP(12) + FromDIP(kSmallIcon + 10) + GetTextExtent(m_entries[item].name).x;
-}
-
-// ---------------------------------------------------------------- list
-
-CFileListContrl::CFileListContrl(CFileDeck* deck, wxWindow* parent)
-    : wxListView(parent, IDC_FILE_LIST, wxDefaultPosition, wxDefaultSize,
-                 wxLC_REPORT | wxLC_VIRTUAL | wxBORDER_THEME),
-      m_deck(deck)
-{
-    m_small.reset(MakeImages(kSmallIcon));
-    m_medium.reset(MakeImages(kIconSize));
-    m_large.reset(MakeImages(kThumbSize));
-    AppendColumn(Text(64705, "Name"), wxLIST_FORMAT_LEFT, 220);
-    AppendColumn(Text(139, "Size"), wxLIST_FORMAT_RIGHT, 80);
-    AppendColumn(Text(140, "Type"), wxLIST_FORMAT_LEFT, 70);
-    AppendColumn(Text(141, "Modified"), wxLIST_FORMAT_LEFT, 130);
-    ApplyView(FileViewDetails);
-}
-
-void CFileListContrl::SetRows(std::vector<FileRow> rows)
-{
-    m_rows = std::move(rows);
-    SetItemCount(long(m_rows.size()));
-    Refresh();
-}
-
-const FileRow* CFileListContrl::RowAt(long row) const
-{
-    return row >= 0 && row < long(m_rows.size()) ? &m_rows[size_t(row)] : nullptr;
-}
-
-void CFileListContrl::ApplyView(int view)
-{
-    m_view = view;
-    // The list draws only the rows in sight in every view; the views differ by the
-    // picture size and the columns shown.
-    const bool large = view == FileViewThumbnails || view == FileViewIcons;
-    SetImageList(large ? m_large.get() : m_small.get(), wxIMAGE_LIST_SMALL);
-    const bool details = view == FileViewDetails;
-    const int width = GetClientSize().GetWidth() > 50 ? GetClientSize().GetWidth() - 4 : 220;
-    SetColumnWidth(0, details ? 220 : width);
-    for (int column = 1; column < GetColumnCount(); ++column)
-        SetColumnWidth(column, details ? (column == 3 ? 130 : 80) : 0);
-    Refresh();
-}
-
-void CFileListContrl::SetThumbnail(const wxString& path, const wxBitmap& picture)
-{
-    if (!picture.IsOk())
-        return;
-    const int image = m_large->Add(picture);
-    m_thumbs[path] = image;
-    if (m_view == FileViewThumbnails) {
-        Refresh();
-        if (CFileGrid* grid = m_deck->GetGrid())
-            grid->Refresh();
-    }
-}
-
-int CFileListContrl::PictureSize(int view)
-{
-    switch (view) {
-    case FileViewThumbnails: return kThumbSize;
-    case FileViewIcons: return kIconSize;
-    default: return kSmallIcon;
-    }
-}
-
-void CFileListContrl::DrawPicture(long row, int view, wxDC& dc, const wxPoint& point) const
-{
-    const FileRow* file = RowAt(row);
-    if (!file)
-        return;
-    if (view == FileViewThumbnails) {
-        const auto found = m_thumbs.find(file->path);
-        m_large->Draw(found != m_thumbs.end() ? found->second : ImageOfRow(*file), dc, point.x, point.y,
-                      wxIMAGELIST_DRAW_TRANSPARENT);
-        return;
-    }
-    wxImageList* images = view == FileViewIcons ? m_medium.get() : m_small.get();
-    images->Draw(ImageOfRow(*file), dc, point.x, point.y, wxIMAGELIST_DRAW_TRANSPARENT);
-}
-
-wxString CFileListContrl::OnGetItemText(long item, long column) const
-{
-    const FileRow* row = RowAt(item);
-    if (!row)
-        return wxString();
-    switch (column) {
-    case 0: return row->name;
-    case 1: return row->folder ? wxString() : wxFileName::GetHumanReadableSize(wxULongLong(row->size), "0 B", 1);
-    case 2: return row->folder ? wxString() : wxFileName(row->name).GetExt().Upper();
-    case 3: return wxDateTime(time_t(row->modified)).Format("%Y-%m-%d %H:%M");
-    default: return wxString();
-    }
-}
-
-int CFileListContrl::OnGetItemImage(long item) const
-{
-    const FileRow* row = RowAt(item);
-    if (!row)
-        return -1;
-    if (m_view == FileViewThumbnails) {
-        const auto found = m_thumbs.find(row->path);
-        if (found != m_thumbs.end())
-            return found->second;
-    }
-    return ImageOfRow(*row);
-}
-
-// ---------------------------------------------------------------- grid
-
-CFileGrid::CFileGrid(CFileDeck* deck, CFileListContrl* list, wxWindow* parent)
-    : wxVScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_THEME | wxWANTS_CHARS),
-      m_deck(deck), m_list(list)
-{
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
-    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX));
-    Bind(wxEVT_PAINT, &CFileGrid::OnPaint, this);
-    Bind(wxEVT_LEFT_DOWN, &CFileGrid::OnMouse, this);
-    Bind(wxEVT_LEFT_UP, &CFileGrid::OnMouse, this);
-    Bind(wxEVT_LEFT_DCLICK, &CFileGrid::OnMouse, this);
-    Bind(wxEVT_MOTION, &CFileGrid::OnMouse, this);
-    Bind(wxEVT_RIGHT_DOWN, &CFileGrid::OnMouse, this);
-    Bind(wxEVT_KEY_DOWN, &CFileGrid::OnKey, this);
-    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-        event.Skip();
-        RowsChanged();
-    });
-    // The selection is the list's: the grid shows each change of it.
-    const auto show = [this](wxListEvent& event) {
-        event.Skip();
-        Refresh();
-    };
-    m_list->Bind(wxEVT_LIST_ITEM_SELECTED, show);
-    m_list->Bind(wxEVT_LIST_ITEM_DESELECTED, show);
-    m_list->Bind(wxEVT_LIST_ITEM_FOCUSED, show);
-}
-
-void CFileGrid::SetView(int view)
-{
-    m_view = view;
-    RowsChanged();
-}
-
-wxSize CFileGrid::CellSize() const
-{
-    switch (m_view) {
-    case FileViewThumbnails: return FromDIP(wxSize(kThumbSize + 28, kThumbSize + 30));
-    case FileViewIcons: return FromDIP(wxSize(84, kIconSize + 36));
-    case FileViewList: return FromDIP(wxSize(200, 22));
-    default: return FromDIP(wxSize(150, 22));
-    }
-}
-
-int CFileGrid::Columns() const
-{
-    return std::max(1, GetClientSize().x / std::max(1, CellSize().x));
-}
-
-void CFileGrid::RowsChanged()
-{
-    const size_t count = size_t(m_list->GetItemCount());
-    const size_t columns = size_t(Columns());
-    SetRowCount((count + columns - 1) / columns);
-    Refresh();
-}
-
-wxCoord CFileGrid::OnGetRowHeight(size_t) const
-{
-    return CellSize().y;
-}
-
-int CFileGrid::HitTest(const wxPoint& client) const
-{
-    const wxSize cell = CellSize();
-    const int columns = Columns();
-    if (client.x < 0 || client.y < 0 || client.x >= columns * cell.x)
-        return -1;
-    const int line = int(GetVisibleRowsBegin()) + client.y / cell.y;
-    const int row = line * columns + client.x / cell.x;
-    return row < m_list->GetItemCount() ? row : -1;
-}
-
-wxRect CFileGrid::CellRect(int row) const
-{
-    const wxSize cell = CellSize();
-    const int columns = Columns();
-    const int line = row / columns - int(GetVisibleRowsBegin());
-    return wxRect(wxPoint((row % columns) * cell.x, line * cell.y), cell);
-}
-
-void CFileGrid::ShowRow(int row)
-{
-    if (row < 0)
-        return;
-    const size_t line = size_t(row / Columns());
-    const size_t begin = GetVisibleRowsBegin(), end = GetVisibleRowsEnd();
-    // The last line in sight may show only in part: the line goes fully into sight.
-    const size_t whole = std::max<size_t>(1, size_t(GetClientSize().y / std::max(1, CellSize().y)));
-    if (line < begin)
-        ScrollToRow(line);
-    else if (line >= end || line >= begin + whole)
-        ScrollToRow(line + 1 - std::min(line + 1, whole));
-}
-
-void CFileGrid::ClickRow(int row, bool ctrl, bool shift)
-{
-    if (row < 0) {
-        if (!ctrl)
-            m_deck->SelectRow(-1);
-        return;
-    }
-    if (ctrl) {
-        m_list->Select(row, !m_list->IsSelected(row));
-    } else if (shift && m_list->GetFocusedItem() >= 0) {
-        const long from = std::min<long>(m_list->GetFocusedItem(), row), to = std::max<long>(m_list->GetFocusedItem(), row);
-        for (long selected = m_list->GetFirstSelected(); selected >= 0; selected = m_list->GetNextSelected(selected))
-            if (selected < from || selected > to)
-                m_list->Select(selected, false);
-        for (long i = from; i <= to; ++i)
-            if (!m_list->IsSelected(i))
-                m_list->Select(i, true);
-    } else {
-        m_deck->SelectRow(row);
-    }
-    m_list->Focus(row);
-    ShowRow(row);
-}
-
-bool CFileGrid::MoveFocus(int key)
-{
-    const int count = m_list->GetItemCount();
-    if (count == 0)
-        return false;
-    const int focused = std::max(0L, m_list->GetFocusedItem());
-    int row = focused;
-    switch (key) {
-    case WXK_UP: row = focused - Columns(); break;
-    case WXK_DOWN: row = focused + Columns(); break;
-    case WXK_HOME: row = 0; break;
-    case WXK_END: row = count - 1; break;
-    default: return false;
-    }
-    if (row < 0 || row >= count)
-        return true;
-    ClickRow(row, false, false);
-    return true;
-}
-
-void CFileGrid::OnKey(wxKeyEvent& event)
-{
-    const int key = event.GetKeyCode();
-    if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) {
-        m_deck->ActivateSelection();
-        return;
-    }
-    if (m_deck->OnListKey(key, event.ControlDown()) || MoveFocus(key))
-        return;
-    event.Skip();
-}
-
-void CFileGrid::OnMouse(wxMouseEvent& event)
-{
-    const int row = HitTest(event.GetPosition());
-    const wxEventType type = event.GetEventType();
-    if (type == wxEVT_LEFT_DOWN) {
-        SetFocus();
-        m_pressAt = event.GetPosition();
-        m_pressed = true;
-        // A plain press on a row of a larger selection keeps it for a drag.
-        if (!(row >= 0 && m_list->IsSelected(row) && !event.ControlDown() && !event.ShiftDown()))
-            ClickRow(row, event.ControlDown(), event.ShiftDown());
-        else
-            m_list->Focus(row);
-    } else if (type == wxEVT_LEFT_UP) {
-        if (m_pressed && row >= 0 && m_list->IsSelected(row) && !event.ControlDown() && !event.ShiftDown() &&
-            m_list->GetSelectedItemCount() > 1)
-            ClickRow(row, false, false);
-        m_pressed = false;
-        CallAfter([this] { m_deck->OnListClick(); });
-    } else if (type == wxEVT_MOTION) {
-        if (m_pressed && event.LeftIsDown() && m_list->GetSelectedItemCount() > 0) {
-            const wxPoint moved = event.GetPosition() - m_pressAt;
-            if (std::abs(moved.x) > FromDIP(4) || std::abs(moved.y) > FromDIP(4)) {
-                m_pressed = false;
-                m_deck->DragSelection();
-            }
-        }
-    } else if (type == wxEVT_LEFT_DCLICK) {
-        if (row >= 0)
-            m_deck->ActivateSelection();
-    } else if (type == wxEVT_RIGHT_DOWN) {
-        SetFocus();
-        if (row >= 0 && !m_list->IsSelected(row))
-            ClickRow(row, false, false);
-        const wxPoint screen = ClientToScreen(event.GetPosition());
-        CallAfter([this, row, screen] { m_deck->ShowListMenu(m_list->GetSelectedItemCount() > 0 ? row : -1, screen); });
-    }
-}
-
-void CFileGrid::OnPaint(wxPaintEvent&)
-{
-    wxAutoBufferedPaintDC dc(this);
-    dc.SetBackground(wxBrush(GetBackgroundColour()));
-    dc.Clear();
-    dc.SetFont(GetFont());
-    const int columns = Columns();
-    const int picture = FromDIP(CFileListContrl::PictureSize(m_view));
-    const int count = m_list->GetItemCount();
-    const bool focused = HasFocus();
-    const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT);
-    const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
-    const wxColour highlightText = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT);
-    const int gap = FromDIP(4);
-    for (size_t line = GetVisibleRowsBegin(); line < GetVisibleRowsEnd(); ++line)
-        for (int column = 0; column < columns; ++column) {
-            const int row = int(line) * columns + column;
-            if (row >= count)
-                break;
-            const FileRow* file = m_list->RowAt(row);
-            if (!file)
-                continue;
-            const wxRect rect = CellRect(row).Deflate(FromDIP(2));
-            const bool selected = m_list->IsSelected(row);
-            const bool above = m_view == FileViewThumbnails || m_view == FileViewIcons;
-            // The picture over its name, or beside it in the small views.
-            const wxPoint at = above ? wxPoint(rect.x + (rect.width - picture) / 2, rect.y + gap)
-                                     : wxPoint(rect.x + gap, rect.y + (rect.height - picture) / 2);
-            m_list->DrawPicture(row, m_view, dc, at);
-            const int nameWidth = above ? rect.width - 2 * gap : rect.GetRight() - (at.x + picture + gap);
-            const wxString name = wxControl::Ellipsize(file->name, dc, wxELLIPSIZE_END, std::max(0, nameWidth));
-            const wxSize extent = dc.GetTextExtent(name);
-            const wxRect label = above ? wxRect(rect.x + (rect.width - extent.x) / 2, at.y + picture + gap, extent.x,
-                                                extent.y)
-                                       : wxRect(at.x + picture + gap, rect.y + (rect.height - extent.y) / 2, extent.x,
-                                                extent.y);
-            if (selected) {
-                dc.SetPen(*wxTRANSPARENT_PEN);
-                dc.SetBrush(wxBrush(highlight));
-                dc.DrawRectangle(label.Inflate(FromDIP(2), FromDIP(1)));
-            }
-            dc.SetTextForeground(selected ? highlightText : text);
-            dc.DrawText(name, label.GetTopLeft());
-            if (focused && row == m_list->GetFocusedItem()) {
-                dc.SetPen(wxPen(text, 1, wxPENSTYLE_DOT));
-                dc.SetBrush(*wxTRANSPARENT_BRUSH);
-                dc.DrawRectangle(rect);
-            }
-        }
 }
 
 // ---------------------------------------------------------------- deck
@@ -704,7 +255,7 @@ void CFileDeck::BuildBars()
     // "Source Bar": the fast-folder menu and the folder combo.
     auto* source = new wxBoxSizer(wxHORIZONTAL);
     auto* menuButton = new wxBitmapButton(this, ToolkitId(ID_FILE_MENU), wxArtProvider::GetBitmap(wxART_FOLDER, wxART_TOOLBAR));
-    menuButton->SetToolTip(Text(60033, "File menu"));
+    menuButton->SetToolTip(filedeck::Text(60033, "File menu"));
     menuButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowFastFolderMenu(); });
     m_shellCombo = new CFolderComboBox(this, ToolkitId(ID_FILE_SHELL_COMBO));
     m_shellCombo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
@@ -727,7 +278,8 @@ void CFileDeck::BuildBars()
     auto* navigation = new wxBoxSizer(wxHORIZONTAL);
     const std::pair<int, wxArtID> buttons[] = {
         {ID_FILE_BACK, wxART_GO_BACK}, {ID_FILE_FORWARD, wxART_GO_FORWARD}, {ID_FILE_UP, wxART_GO_UP}};
-    const wxString tips[] = {Text(41827, "Back"), Text(41828, "Forward"), Text(66531, "Up")};
+    const wxString tips[] = {filedeck::Text(41827, "Back"), filedeck::Text(41828, "Forward"),
+                             filedeck::Text(66531, "Up")};
     for (size_t i = 0; i < 3; ++i) {
         auto* button = new wxBitmapButton(this, ToolkitId(buttons[i].first), wxArtProvider::GetBitmap(buttons[i].second, wxART_TOOLBAR));
         button->SetToolTip(tips[i]);
@@ -737,15 +289,15 @@ void CFileDeck::BuildBars()
         navigation->Add(button, wxSizerFlags().Center());
     }
     navigation->AddSpacer(6);
-    auto* label = new wxStaticText(this, wxID_ANY, Text(66532, "Filter"));
-    label->SetToolTip(Text(66532, "Filter"));
+    auto* label = new wxStaticText(this, wxID_ANY, filedeck::Text(66532, "Filter"));
+    label->SetToolTip(filedeck::Text(66532, "Filter"));
     navigation->Add(label, wxSizerFlags().Center().Border(wxRIGHT, 4));
     m_filterCombo = new wxChoice(this, ToolkitId(ID_FILE_FILTER), wxDefaultPosition, wxSize(130, -1));
     static const char* const kKindNames[kFileFilterKindCount] = {
         "All files", "All media", "All pictures", "Text docs", "Images", "Animations",
         "Videos", "Sounds", "Slideshows", "PDFs", "Scripts/Boxes"};
     for (int kind = 0; kind < kFileFilterKindCount; ++kind)
-        m_filterCombo->Append(Text(FileFilterNameId(kind), kKindNames[kind]));
+        m_filterCombo->Append(filedeck::Text(FileFilterNameId(kind), kKindNames[kind]));
     m_filterCombo->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { SetFilterKind(m_filterCombo->GetSelection()); });
     navigation->Add(m_filterCombo, wxSizerFlags(1).Center());
     sizer->Add(navigation, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxTOP, 2));
@@ -934,7 +486,7 @@ void CFileDeck::OnFolderChanged()
 
 wxString CFileDeck::GetTitle() const
 {
-    wxString title = Text(kFilesTitleId, "Files");
+    wxString title = filedeck::Text(kFilesTitleId, "Files");
     const wxString name = FolderNameOf(m_folder);
     if (!name.empty())
         title << ": " << name;
@@ -999,7 +551,7 @@ void CFileDeck::AddFastFolder()
         return;
     switch (m_fast.Add(path)) {
     case CFastFolderList::AddResult::AlreadyThere:
-        Ask(Text(kAlreadyAddedId, "This Folder is already added"), MB_OK | MB_ICONINFORMATION);
+        Ask(filedeck::Text(kAlreadyAddedId, "This Folder is already added"), MB_OK | MB_ICONINFORMATION);
         return;
     case CFastFolderList::AddResult::Empty:
         return;
@@ -1027,7 +579,7 @@ void CFileDeck::GoToFastFolder(int index)
         Populate(path, true);
         return;
     }
-    if (Ask(Text(kPathMissingId, "The specified path does not exist\nDo you want to remove this folder?"),
+    if (Ask(filedeck::Text(kPathMissingId, "The specified path does not exist\nDo you want to remove this folder?"),
             MB_OKCANCEL | MB_ICONQUESTION) == IDOK) {
         m_fast.RemoveAt(index);
         if (IProfileValues* profile = Profile())
@@ -1042,8 +594,8 @@ void CFileDeck::ShowFastFolderMenu()
     if (IProfileValues* profile = Profile())
         m_fast.Load(*profile, nullptr);
     wxMenu menu;
-    menu.Append(1, Text(kAddFastId, "Add to FastFolders"));
-    menu.Append(2, Text(kRemoveFastId, "Remove from FastFolders"));
+    menu.Append(1, filedeck::Text(kAddFastId, "Add to FastFolders"));
+    menu.Append(2, filedeck::Text(kRemoveFastId, "Remove from FastFolders"));
     menu.Enable(2, m_fast.FindText(FolderNameOf(m_folder)) >= 0);
     if (m_fast.GetCount() > 0) {
         menu.AppendSeparator();
@@ -1065,7 +617,7 @@ void CFileDeck::OnNewFolder()
 {
     const wxString path = NextNewFolderPath(m_folder, [](const wxString& p) { return wxFileName::Exists(p); });
     if (!wxFileName::Mkdir(path, wxS_DIR_DEFAULT))
-        Ask(wxString::Format(Text(66536, "The folder %s could not be made."), path), MB_OK | MB_ICONERROR);
+        Ask(wxString::Format(filedeck::Text(66536, "The folder %s could not be made."), path), MB_OK | MB_ICONERROR);
     Refresh2();
 }
 
@@ -1413,36 +965,36 @@ void CFileDeck::ShowListMenu(int row, const wxPoint& point)
     if (rowMenu) {
         // The menu of the selection.
         if (!file->folder)
-            menu.Append(ToolkitId(ID_FILE_OPEN_WITH), Text(66537, "Open With..."));
-        menu.Append(ToolkitId(ID_FILE_COPY), Text(64103, "Copy"));
-        menu.Append(ToolkitId(ID_FILE_CUT), Text(60191, "Cut"));
-        menu.Append(ToolkitId(ID_FILE_TRASH), Text(66538, "Move to Trash"));
+            menu.Append(ToolkitId(ID_FILE_OPEN_WITH), filedeck::Text(66537, "Open With..."));
+        menu.Append(ToolkitId(ID_FILE_COPY), filedeck::Text(64103, "Copy"));
+        menu.Append(ToolkitId(ID_FILE_CUT), filedeck::Text(60191, "Cut"));
+        menu.Append(ToolkitId(ID_FILE_TRASH), filedeck::Text(66538, "Move to Trash"));
         menu.AppendSeparator();
         if (file->folder) {
-            menu.Append(ToolkitId(ID_FILE_LIST_ADD_FAST), Text(kAddFastId, "Add to FastFolders"));
-            menu.Append(ToolkitId(ID_FILE_LIST_KEEP_FOLDER), Text(66539, "Keep Folder"));
+            menu.Append(ToolkitId(ID_FILE_LIST_ADD_FAST), filedeck::Text(kAddFastId, "Add to FastFolders"));
+            menu.Append(ToolkitId(ID_FILE_LIST_KEEP_FOLDER), filedeck::Text(66539, "Keep Folder"));
         } else if (file->mediaKind == 64) {
-            menu.Append(ToolkitId(ID_FILE_LIST_IMPORT_SLIDES), Text(66540, "Import Slides..."));
+            menu.Append(ToolkitId(ID_FILE_LIST_IMPORT_SLIDES), filedeck::Text(66540, "Import Slides..."));
         }
-        menu.Append(ToolkitId(ID_FILE_PROPERTIES), Text(66541, "Properties"));
+        menu.Append(ToolkitId(ID_FILE_PROPERTIES), filedeck::Text(66541, "Properties"));
         menu.Enable(ToolkitId(ID_FILE_PROPERTIES), IsCommandEnabled(ID_FILE_PROPERTIES));
     } else {
         auto* view = new wxMenu;
-        view->AppendCheckItem(ToolkitId(ID_FILE_VIEW_THUMBNAILS), Text(64700, "Thumbnails"));
-        view->AppendCheckItem(ToolkitId(ID_FILE_VIEW_ICONS), Text(64701, "Icons"));
-        view->AppendCheckItem(ToolkitId(ID_FILE_VIEW_LIST), Text(64702, "List"));
-        view->AppendCheckItem(ToolkitId(ID_FILE_VIEW_DETAILS), Text(25795, "Details"));
+        view->AppendCheckItem(ToolkitId(ID_FILE_VIEW_THUMBNAILS), filedeck::Text(64700, "Thumbnails"));
+        view->AppendCheckItem(ToolkitId(ID_FILE_VIEW_ICONS), filedeck::Text(64701, "Icons"));
+        view->AppendCheckItem(ToolkitId(ID_FILE_VIEW_LIST), filedeck::Text(64702, "List"));
+        view->AppendCheckItem(ToolkitId(ID_FILE_VIEW_DETAILS), filedeck::Text(25795, "Details"));
         auto* arrange = new wxMenu;
-        arrange->AppendCheckItem(ToolkitId(ID_FILE_SORT_NAME), Text(64705, "Name"));
-        arrange->AppendCheckItem(ToolkitId(ID_FILE_SORT_SIZE), Text(139, "Size"));
-        arrange->AppendCheckItem(ToolkitId(ID_FILE_SORT_TYPE), Text(140, "Type"));
-        arrange->AppendCheckItem(ToolkitId(ID_FILE_SORT_MODIFIED), Text(141, "Modified"));
-        menu.AppendSubMenu(view, Text(66542, "View"));
-        menu.AppendSubMenu(arrange, Text(64703, "Arrange By"));
-        menu.Append(ToolkitId(ID_FILE_REFRESH), Text(63332, "Refresh"));
-        menu.Append(ToolkitId(ID_FILE_PASTE), Text(66543, "Paste"));
-        menu.Append(ToolkitId(ID_FILE_NEW_FOLDER), Text(66544, "New Folder"));
-        menu.Append(ToolkitId(ID_FILE_PROPERTIES), Text(66541, "Properties"));
+        arrange->AppendCheckItem(ToolkitId(ID_FILE_SORT_NAME), filedeck::Text(64705, "Name"));
+        arrange->AppendCheckItem(ToolkitId(ID_FILE_SORT_SIZE), filedeck::Text(139, "Size"));
+        arrange->AppendCheckItem(ToolkitId(ID_FILE_SORT_TYPE), filedeck::Text(140, "Type"));
+        arrange->AppendCheckItem(ToolkitId(ID_FILE_SORT_MODIFIED), filedeck::Text(141, "Modified"));
+        menu.AppendSubMenu(view, filedeck::Text(66542, "View"));
+        menu.AppendSubMenu(arrange, filedeck::Text(64703, "Arrange By"));
+        menu.Append(ToolkitId(ID_FILE_REFRESH), filedeck::Text(63332, "Refresh"));
+        menu.Append(ToolkitId(ID_FILE_PASTE), filedeck::Text(66543, "Paste"));
+        menu.Append(ToolkitId(ID_FILE_NEW_FOLDER), filedeck::Text(66544, "New Folder"));
+        menu.Append(ToolkitId(ID_FILE_PROPERTIES), filedeck::Text(66541, "Properties"));
         for (wxMenu* sub : {view, arrange})
             for (wxMenuItem* item : sub->GetMenuItems())
                 item->Check(IsCommandChecked(CommandOf(item->GetId())));

@@ -465,11 +465,12 @@ class Show:
 
     # The office tells a build's start and end on a thread of its own, and may tell them
     # late: a step meant to leave the slide can arrive while the slide's last build still
-    # plays and only finish that build. A moment later, if the office still shows the slide
-    # the step left and no other step came since, the step is taken again.
+    # plays and only finish that build. If the office still shows the slide the step left
+    # when a queued step would long have begun its move, and no other step came since, the
+    # step is taken again.
     def check_move(self, before, forward):
         token = self.steps
-        timer = threading.Timer(0.8, lambda: self.tasks.put(("verify", (self, token, before, forward))))
+        timer = threading.Timer(2.5, lambda: self.tasks.put(("verify", (self, token, before, forward))))
         timer.daemon = True
         timer.start()
 

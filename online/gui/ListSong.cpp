@@ -14,6 +14,7 @@
 #include <wx/imaglist.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
+#include <wx/time.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -137,6 +138,7 @@ CListSong::CListSong(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
 {
     InstallSongListRenderer();
     Bind(wxEVT_KEY_DOWN, &CListSong::OnKeyDown, this);
+    Bind(wxEVT_CHAR, &CListSong::OnChar, this);
     Bind(wxEVT_LIST_COL_CLICK, &CListSong::OnColumnClick, this);
     // Kinds 100 and 101: a sync song was linked to or unlinked from the library.
     Bind(EVT_SYNCHORA_DATA, [this](wxCommandEvent& e) {
@@ -597,6 +599,42 @@ void CListSong::OnKeyDown(wxKeyEvent& event)
         return;
     }
     event.Skip();
+}
+
+// Typing in the list goes to the first song whose title starts with the letters typed
+// within a second of each other; the same letter again goes on to the next such song.
+void CListSong::OnChar(wxKeyEvent& event)
+{
+    const wxChar typed = event.GetUnicodeKey();
+    const int count = GetRowCount();
+    if (typed == WXK_NONE || typed <= ' ' || event.ControlDown() || event.AltDown() || count == 0) {
+        event.Skip();
+        return;
+    }
+    const wxLongLong now = wxGetLocalTimeMillis();
+    if (now - m_typedAt > 1000)
+        m_typed.clear();
+    m_typedAt = now;
+    const wxString letter = wxString(typed).Lower();
+    const bool again = m_typed == letter;
+    if (!again)
+        m_typed += letter;
+    // A first letter, or the same one again, looks on from the song after the focused one.
+    const int focused = static_cast<int>(GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED));
+    const int start = m_typed.length() == 1 ? focused + 1 : std::max(focused, 0);
+    for (int i = 0; i < count; ++i) {
+        const int row = (start + i) % count;
+        const CSongListEntry* entry = GetEntry(row);
+        if (!entry || !entry->Title.Lower().StartsWith(m_typed))
+            continue;
+        for (long selected = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); selected >= 0;
+             selected = GetNextItem(selected, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+            if (selected != row)
+                SetItemState(selected, 0, wxLIST_STATE_SELECTED);
+        SelectRow(row);
+        EnsureVisible(row);
+        return;
+    }
 }
 
 void CListSong::OnColumnClick(wxListEvent& event)

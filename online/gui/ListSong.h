@@ -7,6 +7,8 @@
 #include "online/PlanningCenter.h"
 #include "online/SongList.h"
 
+#include <wx/longlong.h>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -119,6 +121,7 @@ private:
     void ApplyHeaderImages(const std::vector<int>& images);
     void SaveColumnWidths();
     void OnKeyDown(wxKeyEvent& event);
+    void OnChar(wxKeyEvent& event);
     void OnColumnClick(wxListEvent& event);
     int SourceKind() const;
     bool FiveColumns() const { return m_authorColumn; }
@@ -132,6 +135,9 @@ private:
     bool m_widthsSaved = false;
     int m_highlighted = -1;
     long m_rowsVersion = 0;
+    // The letters typed into the list, and when the last one came.
+    wxString m_typed;
+    wxLongLong m_typedAt = 0;
     std::vector<int> m_headerImages;
     // The rows the list owns, and the same rows in the order shown.
     std::vector<std::unique_ptr<CSongListEntry>> m_owned;

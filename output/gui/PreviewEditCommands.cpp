@@ -87,7 +87,7 @@ void CPreviewEditWnd::BindCommands()
     };
     Bind(wxEVT_MENU, &CPreviewEditWnd::OnCommand, this);
     Bind(wxEVT_UPDATE_UI, [this, ours](wxUpdateUIEvent& e) {
-        if (ours(e.GetId()))
+        if (ours(UnmapCommandId(e.GetId())))
             OnUpdateCommand(e);
         else
             e.Skip();
@@ -97,7 +97,10 @@ void CPreviewEditWnd::BindCommands()
 void CPreviewEditWnd::OnCommand(wxCommandEvent& event)
 {
     PreviewEditState probe;
-    const int id = event.GetId();
+    // The keys' commands come with the toolkit's ids once the program has mapped them
+    // (Ctrl+A as the toolkit's Select All); left to go on, the main window would take
+    // them for its own.
+    const int id = UnmapCommandId(event.GetId());
     if (!GetPreviewEditCommandState(id, probe).has_value() && id != 57670) {
         event.Skip();
         return;
@@ -110,7 +113,7 @@ void CPreviewEditWnd::OnCommand(wxCommandEvent& event)
 
 void CPreviewEditWnd::OnUpdateCommand(wxUpdateUIEvent& event)
 {
-    const int id = event.GetId();
+    const int id = UnmapCommandId(event.GetId());
     if (id == 57670) {
         event.Enable(static_cast<bool>(PreviewEditHooks().showHelp));
         return;

@@ -613,6 +613,7 @@ void CPPViewCtrl::NextSlide()
     if (!IsSlideShowActive())
         return;
     if (m_live == Live::Running) {
+        RaiseShowWindow(m_showWindow);
         ImpressShowState state;
         LiveStep(CImpressShow::Get().Next(state), state);
         if (m_live == Live::Running)

@@ -16,6 +16,7 @@
 #include "media/office/ImpressShow.h"
 #include "output/gui/PreviewWnd.h"
 
+#include <algorithm>
 #include <wx/event.h>
 #include <wx/weakref.h>
 
@@ -96,8 +97,9 @@ public:
     // The same file, unchanged since the show started.
     bool IsSamePresentationFile(const wxString& path) const;
 
-    // The show's slide count (the live show counts the copy that marks its end).
-    int GetSlideCount() const { return m_live == Live::Running ? m_liveState.count : m_count; }
+    // The presentation's slide count (the live show's copy that marks its end is not one
+    // of them).
+    int GetSlideCount() const { return m_live == Live::Running ? std::max(0, m_liveState.count - 1) : m_count; }
     int GetFirstSlideOffset() const { return m_live == Live::Running ? 0 : m_firstOffset; }
     bool IsLooping() const { return m_live == Live::Running ? m_liveLoop : m_loop; }
     // Impress runs the show (not the still slides), or is starting it.

@@ -6,15 +6,9 @@ Run again after changing a design: python3 make_command_icons.py
 import math
 import os
 
-from make_icons import WHITE, Icon, circle, line, rect, ring, rrect, tri, write_png
+from make_icons import EDGE, GOLD, INK, PAPER, RED, SIZE, WHITE, Icon, circle, line, rect, ring, rrect, tri, write_png
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SIZE = 32
-INK = (52, 101, 164)
-PAPER = (250, 250, 250)
-EDGE = (96, 96, 96)
-GOLD = (222, 170, 40)
-RED = (190, 50, 45)
 CLEAR = None   # a shape in this colour cuts through what lies below it
 
 

@@ -103,6 +103,13 @@ def line(x0, y0, x1, y1, w):
 
 WHITE = (255, 255, 255)
 DARK = (60, 60, 60)
+# The palette and size of the 32 x 32 pictures the other scripts of this folder draw.
+SIZE = 32
+INK = (52, 101, 164)
+PAPER = (250, 250, 250)
+EDGE = (96, 96, 96)
+GOLD = (222, 170, 40)
+RED = (190, 50, 45)
 
 
 def card(colour):

@@ -302,9 +302,10 @@ TEST_F(MainMenuTest, EveryApplicationCommandWithATextIsOnAMenu)
 {
     // The commands reached by keys or bars only: the key forms of Logo, Black and Bars,
     // the playback mode box, F12, the built-in items' edit commands (the panic buttons'
-    // menus), the viewer menu and the tool bar's customize entry.
-    const std::vector<int> elsewhere{224,   225,   226,   34783, 32804, 33236, 32817,
-                                     32819, 33232, 33233, 33234, 33235, 40260, 9123, ID_FILE_CLOSE};
+    // menus), the viewer menu, the tool bar's customize entry and the keyed messages
+    // pane's Help button.
+    const std::vector<int> elsewhere{224,   225,   226,   34783, 32804, 33236, 32817,         32819,
+                                     33232, 33233, 33234, 33235, 40260, 9123,  ID_FILE_CLOSE, ID_KEYED_MESSAGES_HELP};
     wxMenuBar* bar = frame->GetMenuBar();
     for (int command : GetAppCommandIds()) {
         if (std::find(elsewhere.begin(), elsewhere.end(), command) != elsewhere.end())

@@ -231,25 +231,12 @@ TEST_F(ScriptChecksShutdownGui, AScriptSavedOnThisScreenOpensWithoutQuestionsAnd
 
     testchild::Child program = testchild::Start({script}, env);
     ASSERT_GT(program.pid, 0);
-    Window main = 0;
-    WaitFor([&] {
-        for (const testchild::ShownWindow& window : display.WindowsOf(program.pid))
-            if (!window.dialog && window.title.find("Sunday") != std::string::npos)
-                main = window.id;
-        return main != 0;
-    });
+    const Window main = display.WaitForMainWindow(program.pid, "Sunday", 30000 * testchild::kSlowdown);
     ASSERT_NE(main, 0u) << "the script's window never showed";
     // The checks of an opened script run once the window shows; any box they raise
     // comes up within this time.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4 * testchild::kSlowdown);
-    std::string asked;
-    while (asked.empty() && std::chrono::steady_clock::now() < until) {
-        for (const testchild::ShownWindow& window : display.WindowsOf(program.pid))
-            if (window.dialog)
-                asked = window.title.empty() ? "(untitled box)" : window.title;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    EXPECT_EQ(asked, "") << "opening the script asked a question";
+    EXPECT_EQ(display.FirstDialogWithin(program.pid, 4000 * testchild::kSlowdown), "")
+        << "opening the script asked a question";
     display.CloseWindow(main);
     const testchild::Result r = testchild::Finish(program, std::chrono::seconds(20));
     EXPECT_FALSE(r.timedOut) << "closing waited on a question: the script was taken as changed";

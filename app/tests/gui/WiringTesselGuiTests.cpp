@@ -3,7 +3,10 @@
 #include "app/gui/WiringTessel.h"
 #include "app/gui/WiringPanes.h"
 
+#include "app/BuiltInItems.h"
+#include "app/Services.h"
 #include "app/gui/SettingsDlg.h"
+#include "base/GlobalHelpers.h"
 #include "controls/gui/ControlHooks.h"
 #include "firing/FiringHost.h"
 #include "frame/gui/DropPreview.h"
@@ -37,6 +40,9 @@ TEST(WiringTessel, ClearHistoryEmptiesTheQuickTextsAndPlayTextFires)
 {
     int earlier = 0;
     GetSettingsHooks().clearDeckHistories = [&earlier] { ++earlier; };
+    const CAppServices services = GetAppServices();
+    InstallBuiltInItemsServices();
+    ASSERT_EQ(GetAppServices().CreateBuiltInItems(), ServiceStatus::Done);
     InstallTesselConnections();
     CountingHost firing;
     SetFiringHost(&firing);
@@ -46,6 +52,9 @@ TEST(WiringTessel, ClearHistoryEmptiesTheQuickTextsAndPlayTextFires)
     auto* pane = new CPaneTessel(frame, PaneText);
     frame->RegisterPane(PaneText, pane);
     pane->OnInitialUpdate();
+    // The program's fresh quick texts: only the pane's own new one is offered.
+    ASSERT_EQ(pane->GetHistoryCombo()->GetCount(), 1u);
+    EXPECT_EQ(pane->GetHistoryCombo()->GetString(0), LoadResString(51946));
     for (int i = 0; i < 3; ++i)
         pane->NewQuickText();
     ASSERT_GE(pane->GetHistoryCombo()->GetCount(), 3u);
@@ -67,6 +76,8 @@ TEST(WiringTessel, ClearHistoryEmptiesTheQuickTextsAndPlayTextFires)
     wxTheApp->Yield(true);
     delete manager;
     SetFiringHost(nullptr);
+    DestroyBuiltInItems();
+    GetAppServices() = services;
     GetSettingsHooks().clearDeckHistories = nullptr;
     DropPreviewHooks() = CDropPreviewHooks{};
     PreviewEngineHooks() = CPreviewEngineHooks{};

@@ -23,13 +23,27 @@ int MenuItemId(int command)
     return command == 57696 ? wxID_SELECT_FONT : MapCommandId(command);
 }
 
+// The label of a command: the key after the tab is written the way the toolkit reads keys
+// ("Alt + -" as "Alt+-"), so it is shown and not reported as a key it cannot read.
+wxString MenuLabel(int command)
+{
+    wxString label = LoadResString(unsigned(command));
+    const int tab = label.Find('\t');
+    if (tab != wxNOT_FOUND) {
+        wxString key = label.Mid(size_t(tab) + 1);
+        key.Replace(" + ", "+");
+        label = label.Left(size_t(tab) + 1) + key;
+    }
+    return label;
+}
+
 void AppendItems(wxMenu& menu, std::initializer_list<int> commands)
 {
     for (int id : commands) {
         if (id == kSeparator)
             menu.AppendSeparator();
         else
-            menu.Append(MenuItemId(id), LoadResString(unsigned(id)));
+            menu.Append(MenuItemId(id), MenuLabel(id));
     }
 }
 

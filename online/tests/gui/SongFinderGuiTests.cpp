@@ -527,4 +527,34 @@ TEST(SongListSelection, SelectedAndFocusedRowsFollowTheirSongsThroughSorts)
     PumpEvents(20);
 }
 
+// Typing in the list goes to the song whose title starts with the letters typed; the same
+// letter again goes on to the next one, from the start when none follows.
+TEST(SongListSelection, TypingGoesToTheSongWhoseTitleStartsWithIt)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "songs", wxDefaultPosition, wxSize(400, 300));
+    auto* list = new CListSong(frame, wxID_ANY);
+    list->Init(1, false, 0);
+    frame->Show();
+    std::vector<std::unique_ptr<CSongListEntry>> rows;
+    for (const char* title : {"Zion", "amazing grace", "Be Thou", "Amazing Love", "Holy"})
+        rows.push_back(std::make_unique<CSongListEntry>(title, title, 1, 0));
+    list->AddRows(std::move(rows));
+    auto type = [&](char letter) {
+        wxKeyEvent key(wxEVT_CHAR);
+        key.m_keyCode = letter;
+        key.m_uniChar = letter;
+        list->GetEventHandler()->ProcessEvent(key);
+        return list->GetFirstSelectedEntry() ? list->GetFirstSelectedEntry()->Title : wxString();
+    };
+    EXPECT_EQ(type('b'), "Be Thou");
+    EXPECT_EQ(type('E'), "Be Thou");
+    EXPECT_EQ(list->GetSelectedRowCount(), 1);
+    wxMilliSleep(1100);   // a pause starts the letters afresh
+    EXPECT_EQ(type('a'), "Amazing Love");
+    EXPECT_EQ(type('a'), "amazing grace");
+    EXPECT_EQ(list->GetSelectedRowCount(), 1);
+    frame->Destroy();
+    PumpEvents(20);
+}
+
 } // namespace

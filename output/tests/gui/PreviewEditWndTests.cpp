@@ -1,4 +1,5 @@
 #include "output/gui/PreviewEditWnd.h"
+#include "base/CommandIds.h"
 
 #include "editor/FormatUnits.h"
 #include "editor/TextControl.h"
@@ -435,6 +436,27 @@ TEST_F(PreviewEditTest, KeysTypeDeleteAndStepThePages)
     Key(wxEVT_KEY_DOWN, WXK_UP);   // on the first line: the previous page
     ASSERT_TRUE(PumpUntil([&] { return parent->pageSteps[1] == 1 && parent->pageSteps[0] == 1; }));
     EXPECT_EQ(parent->Count(kMsgItemChanged, kChangedText), 1);
+}
+
+// The program hands the keys' commands on with the toolkit's ids (Ctrl+A as its Select
+// All, Alt+- moved below the toolkit's limit); the window takes them as its own.
+TEST_F(PreviewEditTest, KeyCommandsWithTheToolkitsIdsRunHere)
+{
+    auto cue = TextCue({"abc"});
+    wnd->EditItem(cue.get(), parent, 1);
+    Control().SetSel(1, 1);
+    auto send = [&](int command) {
+        wxCommandEvent event(wxEVT_MENU, MapCommandId(command));
+        return wnd->GetEventHandler()->ProcessEvent(event);
+    };
+    EXPECT_TRUE(send(57642));
+    CharRange selected;
+    Control().GetSel(selected);
+    EXPECT_EQ(selected.cpMin, 0);
+    EXPECT_EQ(selected.cpMax, Control().GetTextLength());
+    Control().SetSel(3, 3);
+    EXPECT_TRUE(send(32788));
+    EXPECT_TRUE(Control().GetText(FileTypeWideText, false).StartsWith(wxString::FromUTF8("abc\u2014")));
 }
 
 TEST_F(PreviewEditTest, TheEditorShowsTheTextOverThePictureOnTheScreen)

@@ -182,7 +182,7 @@ TEST_F(LiveSlideShow, BuildAndTransitionPlayOnTheOutputDisplay)
     ASSERT_TRUE(WaitFor([&] { return layer->IsLiveShow(); }, 150)) << (posted.messages.empty() ? wxString() : posted.messages[0]);
     EXPECT_NE(layer->GetShowWindow(), 0u);
     EXPECT_EQ(layer->GetCurrentSlide(), 1);
-    EXPECT_EQ(layer->GetSlideCount(), 3);   // with the copy that marks the end
+    EXPECT_EQ(layer->GetSlideCount(), 2);
     Seen seen;
     ASSERT_TRUE(WaitFor([&] { return (seen = Look()).blue > kArea * 9 / 10; }, 20))
         << "blue " << seen.blue << " white " << seen.white << " yellow " << seen.yellow;

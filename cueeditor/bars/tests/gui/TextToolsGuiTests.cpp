@@ -353,6 +353,12 @@ TEST_F(TextToolsTest, OperationBarMenusFollowTheEditMode)
     wxMenuItem* cueName = insert->FindItem(MapCommandId(33221));
     wxMenuItem* emDash = insert->FindItem(MapCommandId(32788));
     ASSERT_TRUE(cueName && emDash);
+    // The punctuation keys are written so the toolkit reads them ("Alt + -" is not).
+    for (int command : {32788, 32786, 32787}) {
+        const std::unique_ptr<wxAcceleratorEntry> key(insert->FindItem(MapCommandId(command))->GetAccel());
+        ASSERT_TRUE(key) << command;
+        EXPECT_EQ(key->GetFlags(), wxACCEL_ALT) << command;
+    }
     EXPECT_FALSE(cueName->IsEnabled());
     EXPECT_TRUE(emDash->IsEnabled());
     host.control = nullptr;
