@@ -1,5 +1,6 @@
 #include "app/gui/HelpBookWindow.h"
 
+#include <wx/app.h>
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -11,6 +12,7 @@
 #include <wx/html/htmlfilt.h>
 #include <wx/html/htmlwin.h>
 #include <wx/toolbar.h>
+#include <wx/toplevel.h>
 
 #include <gtk/gtk.h>
 
@@ -99,6 +101,17 @@ wxBookCtrlBase* FindBookCtrl(wxWindow& window)
     return nullptr;
 }
 
+bool OtherWindowKeepsProgram(const wxWindow& self)
+{
+    for (const wxWindow* window : wxTopLevelWindows) {
+        const auto* top = dynamic_cast<const wxTopLevelWindow*>(window);
+        if (top && top != &self && !top->IsBeingDeleted() && !wxPendingDelete.Member(top) &&
+            top->ShouldPreventAppExit())
+            return true;
+    }
+    return false;
+}
+
 class CBookController : public wxHtmlHelpController {
 public:
     // No bookmarks: the window keeps no settings between runs, so they would not last.
@@ -106,6 +119,17 @@ public:
         : wxHtmlHelpController(wxHF_TOOLBAR | wxHF_CONTENTS | wxHF_INDEX | wxHF_SEARCH | wxHF_PRINT),
           m_spanish(spanish)
     {
+    }
+
+    // Shows the page without the toolkit's grab: over a modal dialog that grab runs an
+    // event loop of its own until the help window closes, so the dialog's Help would
+    // not return and the dialog could not end. The window group below keeps the help
+    // window usable beside the dialog instead.
+    bool ShowPage(const wxString& page)
+    {
+        CreateHelpWindow();
+        wxHtmlHelpWindow* window = GetHelpWindow();
+        return window && window->Display(page);
     }
 
 protected:
@@ -118,11 +142,23 @@ protected:
         GtkWindowGroup* group = gtk_window_group_new();
         gtk_window_group_add_window(group, GTK_WINDOW(frame->GetHandle()));
         g_object_unref(group);
+        // Closing only hides the window: the next Help shows it again at once (and the
+        // toolkit lays out a window made a second time with no room for its tabs). Once
+        // no window that keeps the program running is left, it closes for real, or the
+        // program could not end.
+        frame->Bind(wxEVT_CLOSE_WINDOW, [frame](wxCloseEvent& event) {
+            if (!event.CanVeto() || !OtherWindowKeepsProgram(*frame)) {
+                event.Skip();
+                return;
+            }
+            event.Veto();
+            frame->Hide();
+        });
+        if (m_spanish)
+            TranslateLabels(*frame);
         // Room for the book's pages and for every tab of the navigation beside them. The
         // tabs not shown yet get their size now: the toolkit would lay their controls out
         // in no room at all when the window first shows.
-        if (m_spanish)
-            TranslateLabels(*frame);
         frame->SetSize(frame->FromDIP(wxSize(960, 700)));
         frame->Layout();
         if (wxBookCtrlBase* tabs = FindBookCtrl(*frame)) {
@@ -197,8 +233,9 @@ bool CHelpBookWindow::ShowPage(const wxString& page)
 {
     if (!Open())
         return false;
-    if (page.empty() || !m_controller->Display(page))
-        m_controller->Display(m_project.defaultTopic);
+    auto& controller = static_cast<CBookController&>(*m_controller);
+    if (page.empty() || !controller.ShowPage(page))
+        controller.ShowPage(m_project.defaultTopic);
     Raise();
     return true;
 }

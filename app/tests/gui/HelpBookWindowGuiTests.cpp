@@ -74,22 +74,49 @@ TEST(HelpBookWindow, TheSettingsDialogsHelpOpensTheBookAtThePagesTopic)
         GetSettingsHooks().winHelp = [&](uint32_t context) { help->ShowTopic(context); };
         CAppOptions working(GetAppOptions());
         auto* dialog = new CSettingsDlg(nullptr, working);
-        dialog->Show();
-        Pump();
-        for (auto [index, context] : {std::pair{int(CSettingsDlg::PageRemotes), helptopic::kSettingsRemotes},
-                                      std::pair{int(CSettingsDlg::PageScriptPane), helptopic::kSettingsScriptPane}}) {
-            dialog->SetStartPage(index);
-            wxWindow* button = dialog->FindWindow(SettingsControlId(IDC_SETTINGS_HELP));
-            ASSERT_NE(button, nullptr);
-            ASSERT_TRUE(button->IsEnabled());
-            wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-            click.SetEventObject(button);
-            button->ProcessWindowEvent(click);
-            Pump();
-            ASSERT_NE(help->GetFrame(), nullptr);
-            EXPECT_TRUE(help->GetFrame()->IsShown());
-            EXPECT_EQ(help->GetShownPage(), *project->PageOf(context)) << context;
-        }
+        wxFrame* opened = nullptr;
+        // The dialog runs modal, as in the program: its Help returns at once (the help
+        // window takes no grab that would hold the dialog until the help closes).
+        const auto pressHelp = [&] {
+            for (auto [index, context] : {std::pair{int(CSettingsDlg::PageRemotes), helptopic::kSettingsRemotes},
+                                          std::pair{int(CSettingsDlg::PageScriptPane), helptopic::kSettingsScriptPane}}) {
+                // Closing the help window while the dialog is up only hides it: the next
+                // Help shows the same window again.
+                if (opened) {
+                    opened->Close();
+                    Pump();
+                    EXPECT_FALSE(opened->IsShown());
+                }
+                dialog->SetStartPage(index);
+                wxWindow* button = dialog->FindWindow(SettingsControlId(IDC_SETTINGS_HELP));
+                ASSERT_NE(button, nullptr);
+                ASSERT_TRUE(button->IsEnabled());
+                // Runs inside the grab's own event loop if the help window takes one.
+                wxTheApp->CallAfter([&] {
+                    if (wxFrame* frame = help->GetFrame(); frame && frame->IsGrabbed()) {
+                        ADD_FAILURE() << "the help window holds the dialog's Help";
+                        frame->RemoveGrab();
+                    }
+                });
+                wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+                click.SetEventObject(button);
+                button->ProcessWindowEvent(click);
+                Pump();
+                ASSERT_NE(help->GetFrame(), nullptr);
+                EXPECT_TRUE(help->GetFrame()->IsShown());
+                EXPECT_EQ(help->GetShownPage(), *project->PageOf(context)) << context;
+                if (opened) {
+                    EXPECT_EQ(help->GetFrame(), opened);
+                }
+                opened = help->GetFrame();
+            }
+        };
+        dialog->CallAfter([&] {
+            pressHelp();
+            dialog->EndModal(wxID_CANCEL);
+        });
+        EXPECT_EQ(dialog->ShowModal(), wxID_CANCEL);
+        ASSERT_NE(help->GetFrame(), nullptr);
         wxBookCtrlBase* tabs = FindBook(*help->GetFrame());
         ASSERT_NE(tabs, nullptr);
         EXPECT_EQ(tabs->GetPageText(0), wxString::FromUTF8(c.contents));
