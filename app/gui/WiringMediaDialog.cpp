@@ -13,6 +13,7 @@
 #include "frame/gui/MediaFileDlg.h"
 #include "frame/gui/SelectEngine.h"
 #include "media/DvdDriveWatch.h"
+#include "media/office/PowerPointCues.h"
 #include "media/ThumbnailCache.h"
 #include "dialogs/media/DVDSelector.h"
 #include "dialogs/media/ExternalSelector.h"
@@ -192,6 +193,8 @@ void InstallMediaDialog()
         if (!program.empty())
             ShellOpenWithProgram(program, wxString());
     };
+    services.isPowerPointInstalled = &IsPowerPointInstalled;
+    services.openNewPresentation = [] { OpenInPowerPoint(wxString()); };
     SetMediaFileDlgServices(std::move(services));
 
     MediaItemServices media = GetMediaItemServices();

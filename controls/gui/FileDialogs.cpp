@@ -259,6 +259,10 @@ int CSelectFileDialog::DoModal()
         else if (!GetPathName().empty())
             *m_pstrFolder = FolderOf(GetPathName());
     }
+    // Whatever the answer, the process works in the script folder afterwards.
+    const wxString scriptFolder = Folders().scriptFolder ? Folders().scriptFolder() : wxString();
+    if (!scriptFolder.empty() && wxFileName::DirExists(scriptFolder))
+        wxSetWorkingDirectory(scriptFolder);
     return result;
 }
 

@@ -1,7 +1,8 @@
 // The program's open and save dialogs: our own modal dialog around the toolkit's file
 // chooser, so that its buttons and caption come from the string tables (Spanish with
-// the standard-dialog translation on), its patterns match without regard to case, and
-// the process's current directory is never touched (threads share it).
+// the standard-dialog translation on) and its patterns match without regard to case.
+// The chooser never starts in the process's current directory; after an open dialog of
+// a file kind the current directory is the script folder.
 #pragma once
 
 #include "platform/gui/DialogOwner.h"

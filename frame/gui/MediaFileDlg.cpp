@@ -460,6 +460,12 @@ int CSelectFileDlg::ProgramSourceFor() const
     return m_nSource;
 }
 
+bool CSelectFileDlg::CreatesNewPresentation() const
+{
+    return m_nSource == kMediaSourceAnimation && m_item && m_item->GetCueType() == CueTypePowerPoint &&
+           Services().isPowerPointInstalled && Services().isPowerPointInstalled();
+}
+
 void CSelectFileDlg::UpdateCreateButton()
 {
     wxWindow* create = m_template ? m_template->FindWindow(IDC_MFD_CREATE) : nullptr;
@@ -469,8 +475,9 @@ void CSelectFileDlg::UpdateCreateButton()
     switch (m_nSource) {
     case kMediaSourcePicture: case kMediaSourceAnimation: case kMediaSourceVideo: case kMediaSourceSound:
     case kMediaSourceText:
-        enable = Services().editorProgram &&
-                 !Services().editorProgram(m_nSource, m_item ? m_item->GetCueType() : kNoCueType).empty();
+        enable = CreatesNewPresentation() ||
+                 (Services().editorProgram &&
+                  !Services().editorProgram(m_nSource, m_item ? m_item->GetCueType() : kNoCueType).empty());
         break;
     default: break;
     }
@@ -482,6 +489,11 @@ void CSelectFileDlg::OnCreateMedia()
     if (m_nSource == kMediaSourceNone) {
         if (Services().openDefaultEditor)
             Services().openDefaultEditor();
+        return;
+    }
+    if (CreatesNewPresentation()) {
+        if (Services().openNewPresentation)
+            Services().openNewPresentation();
         return;
     }
     const wxString program = Services().editorProgram

@@ -52,6 +52,10 @@ struct MediaFileDlgServices {
     std::function<void(const wxString& program)> startProgram;
     // Opens the default editor (the documents' source).
     std::function<void()> openDefaultEditor;
+    // The slide-show program is installed: a slide-show cue's "Create" opens a new
+    // presentation in it (null: not installed).
+    std::function<bool()> isPowerPointInstalled;
+    std::function<void()> openNewPresentation;
 };
 void SetMediaFileDlgServices(MediaFileDlgServices services);
 const MediaFileDlgServices& GetMediaFileDlgServices();
@@ -112,6 +116,8 @@ public:
     void ApplySoundSource(int id);
     // Enables the source buttons by the drives and devices there are now.
     void UpdateSourceButtons();
+    // The "Create" button (1692).
+    void OnCreateMedia();
 
     bool m_bNavigateToFolder = true;
 
@@ -126,7 +132,9 @@ private:
     void SetKindFilter(unsigned kind);
     void SelectFilterIndex(int n);
     void UpdateCreateButton();
-    void OnCreateMedia();
+    // A slide-show cue's "Create" opens a new presentation in the installed slide-show
+    // program rather than starting the configured one.
+    bool CreatesNewPresentation() const;
     void PlacePreview();
     void DestroySelector();
     void ShowSelector(MediaSelectorWindow selector);

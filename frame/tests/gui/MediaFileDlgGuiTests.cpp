@@ -6,6 +6,7 @@
 // cue, OK replaces its medium).
 #include "frame/gui/MediaFileDlg.h"
 
+#include "base/GlobalHelpers.h"
 #include "controls/FileKinds.h"
 #include "media/DeviceNotice.h"
 #include "media/DvdDrives.h"
@@ -391,6 +392,52 @@ TEST_F(MediaFileDlgTest, ShortcutsAndDesktopEntriesLeaveThePreviewAlone)
         }
         dialog.EndModal(wxID_CANCEL);
     });
+}
+
+TEST_F(MediaFileDlgTest, CreateStartsTheKindsEditorOrANewPresentation)
+{
+    struct Case {
+        int cueType;
+        const char* program;     // the configured editor of the dialog's source
+        bool presentationApp;    // the slide-show program is installed
+        bool enabled;
+        const char* started;     // the program started by a press ("" none)
+        bool newPresentation;
+    } cases[] = {
+        {CueTypeImage, "paint", false, true, "paint", false},
+        {CueTypeImage, "", true, false, "", false},
+        {CueTypePowerPoint, "", true, true, "", true},
+        {CueTypePowerPoint, "shows", true, true, "", true},
+        {CueTypePowerPoint, "shows", false, true, "shows", false},
+        {CueTypePowerPoint, "", false, false, "", false},
+    };
+    for (const Case& c : cases) {
+        wxString started;
+        bool opened = false;
+        MediaFileDlgServices services = GetMediaFileDlgServices();
+        services.editorProgram = [&c](int, int) { return wxString(c.program); };
+        services.startProgram = [&started](const wxString& program) { started = program; };
+        services.isPowerPointInstalled = [&c] { return c.presentationApp; };
+        services.openNewPresentation = [&opened] { opened = true; };
+        SetMediaFileDlgServices(services);
+        MessageBoxTestMode::Clear();
+        CMediaItem cue(c.cueType);
+        const wxString known[3];
+        CSelectFileDlg dialog(&cue, kLayerForeground, known, 0, nullptr);
+        Run(dialog, [&] {
+            wxWindow* create = dialog.GetTemplatePanel()->FindWindow(IDC_MFD_CREATE);
+            ASSERT_NE(create, nullptr);
+            EXPECT_EQ(create->IsEnabled(), c.enabled) << c.cueType << c.program << c.presentationApp;
+            dialog.OnCreateMedia();
+            dialog.EndModal(wxID_CANCEL);
+        });
+        EXPECT_EQ(started, c.started) << c.cueType << c.program << c.presentationApp;
+        EXPECT_EQ(opened, c.newPresentation) << c.cueType << c.program << c.presentationApp;
+        // Nothing to start: the user is asked to define an editor.
+        const bool asked = !MessageBoxTestMode::Shown().empty() &&
+                           MessageBoxTestMode::Shown().back().text == LoadResString(63200);
+        EXPECT_EQ(asked, !c.enabled);
+    }
 }
 
 TEST_F(MediaFileDlgTest, CancelKeepsTheCueAndOkReplacesItsMedium)

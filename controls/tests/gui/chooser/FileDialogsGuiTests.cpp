@@ -1,6 +1,7 @@
 // The open and save dialogs driven through their controls while they run modal: the
 // folder written back on OK and kept on Cancel, the filters offered, the Spanish
-// labels, and the process's current directory left alone.
+// labels, and the process's current directory moved to the script folder after an open
+// dialog of a file kind, whatever its answer.
 #include "controls/tests/gui/GuiTestHelpers.h"
 
 #include "base/GlobalHelpers.h"
@@ -106,7 +107,7 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(wxGetCwd(), startCwd);
+        wxSetWorkingDirectory(startCwd);
         SetFileDialogFolders({});
         SetProgramLanguage(LANGUAGE_ENGLISH);
         SetStandardDialogsTranslation(false);
@@ -143,6 +144,7 @@ TEST_F(FileDialogsTest, GraphicKindOffersAllFilesFirstAndOpensOnItsOwnEntry)
     });
     EXPECT_EQ(result, wxID_CANCEL);
     EXPECT_EQ(folder, root + "/pictures");
+    EXPECT_EQ(wxGetCwd(), root + "/scripts");
 }
 
 TEST_F(FileDialogsTest, ChosenFileWritesItsFolderBack)
@@ -157,6 +159,7 @@ TEST_F(FileDialogsTest, ChosenFileWritesItsFolderBack)
     ASSERT_EQ(result, wxID_OK);
     EXPECT_EQ(dialog.GetPathName(), root + "/pictures/PHOTO.JPG");
     EXPECT_EQ(folder, root + "/pictures");
+    EXPECT_EQ(wxGetCwd(), root + "/scripts");
 }
 
 TEST_F(FileDialogsTest, ScriptDialogMovesTheScriptFolder)
