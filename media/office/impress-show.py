@@ -284,6 +284,8 @@ class Show:
         self.tasks = tasks
         # Counts the steps asked for: a check of a slide move is void once another came.
         self.steps = 0
+        # The slide a step back left, until the office shows another one.
+        self.back_from = None
         desktop = office.desktop
         try:
             self.document = desktop.loadComponentFromURL(url, "_blank", 0, (
@@ -448,6 +450,7 @@ class Show:
     # build while the slide has one left, else moves on, as the office's show does.
     def next(self):
         self.steps += 1
+        self.back_from = None
         if self.slide is None:
             return
         if self.transitioning or self.effects > 0:
@@ -490,6 +493,7 @@ class Show:
 
     def previous(self):
         self.steps += 1
+        self.back_from = None
         before = self.slide
         if self.slide is None:
             # From the copy back to the last slide, its builds done.
@@ -503,11 +507,13 @@ class Show:
                 return
             self.slide = earlier
             self.clicks = self.clicks_of[earlier]
+            self.back_from = before
             self.check_move(before, False)
         self.controller.gotoPreviousEffect()
 
     def goto(self, index):
         self.steps += 1
+        self.back_from = None
         index = min(max(index, 0), self.count - 1)
         self.slide = index
         self.clicks = 0
@@ -529,6 +535,15 @@ class Show:
             return
         slide = self.slide_of(doc_index)
         log("on slide %d (%s)" % (doc_index, slide))
+        if self.back_from is not None and slide == self.back_from:
+            # A step back on a slide the office counts an effect of (the click that
+            # brought it) only shows that slide again: the next step back leaves it,
+            # with the earlier slide's builds done.
+            self.back_from = None
+            log("the step back showed the slide again: stepping back again")
+            self.controller.gotoPreviousEffect()
+            return
+        self.back_from = None
         if slide is None:
             if self.loop:
                 self.slide = self.next_shown(-1)
