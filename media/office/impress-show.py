@@ -540,6 +540,8 @@ class Show:
             # brought it) only shows that slide again: the next step back leaves it,
             # with the earlier slide's builds done.
             self.back_from = None
+            # Taken again here: the later check of the step would take it a third time.
+            self.steps += 1
             log("the step back showed the slide again: stepping back again")
             self.controller.gotoPreviousEffect()
             return
