@@ -60,6 +60,7 @@ CommandUi GetCommandUi(int id, const CommandContext& c)
     case ID_CHECK_MEDIA_FILES: return Enabled(view != nullptr);
     case ID_SETTINGS: return Enabled(c.settingsAvailable);
     case ID_HELP:
+    case ID_HELP_FINDER:
     case ID_KEYED_MESSAGES_HELP: return Enabled(c.helpAvailable);
     case ID_DISPLAY_PROPERTIES: return Enabled(c.displaySettingsAvailable);
     case ID_PLAY_LOGO:
@@ -134,6 +135,7 @@ const std::vector<int>& GetAppCommandIds()
         std::vector<int> list{ID_APP_ABOUT,
                               ID_FILE_PRINT_SETUP,
                               ID_HELP,
+                              ID_HELP_FINDER,
                               ID_KEYED_MESSAGES_HELP,
                               ID_SCRIPT_PROPERTIES,
                               ID_CHECK_MEDIA_FILES,

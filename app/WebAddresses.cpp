@@ -86,7 +86,7 @@ uint32_t ExchangePromptHelpContext(uint32_t context)
 
 uint32_t HelpCommandContext()
 {
-    return g_promptHelpContext != 0 ? g_promptHelpContext : kMainWindowHelpContext;
+    return g_promptHelpContext != 0 ? g_promptHelpContext : helptopic::kGeneral;
 }
 
 uint32_t ResolveHelpContext(uint32_t context, unsigned command)

@@ -32,12 +32,12 @@ wxString GetHelpBookPath(const wxString& helpFilePath);
 // The topic for a context help request: 0x20000 is the main window's 0x20080; the main
 // window's context with command 1 is the start topic (0).
 uint32_t ResolveHelpContext(uint32_t context, unsigned command);
-// The main window's help context and the command of a context request; the Help
-// command (F1) asks with both, so it opens the start topic.
+// The main window's help context and the command of a context request; asked with both,
+// the book opens its start topic (what Help Topics and the editors' F1 open).
 inline constexpr uint32_t kMainWindowHelpContext = helptopic::kMainWindow;
 inline constexpr unsigned kHelpContextCommand = 1;
 // The context a dialog sets for its run, so that Help opens its topic; returns the one
 // before, which the dialog gives back when it ends. 0: none.
 uint32_t ExchangePromptHelpContext(uint32_t context);
-// What the Help command opens: the running dialog's context, else the main window's.
+// What the Help command (F1) opens: the running dialog's context, else the general topic.
 uint32_t HelpCommandContext();

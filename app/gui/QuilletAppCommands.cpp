@@ -83,6 +83,7 @@ wxBEGIN_EVENT_TABLE(CQuilletApp, wxApp)
     APP_COMMAND(ID_APP_ABOUT)
     APP_COMMAND(ID_FILE_PRINT_SETUP)
     APP_COMMAND(ID_HELP)
+    APP_COMMAND(ID_HELP_FINDER)
     APP_COMMAND(ID_KEYED_MESSAGES_HELP)
     APP_COMMAND(ID_FILE_CLOSE)
     APP_COMMAND(ID_SCRIPT_PROPERTIES)
@@ -284,9 +285,12 @@ void CQuilletApp::RunApplicationCommand(int id)
         return;
     }
     case ID_HELP:
-        // Help asked over the main window: its context as a context request, which the
-        // help rules turn into the start topic; a running dialog's context wins.
+        // F1: the running dialog's topic, else the general one.
         WinHelp(HelpCommandContext(), kHelpContextCommand);
+        return;
+    case ID_HELP_FINDER:
+        // Help Topics: the book at its start topic.
+        WinHelp(kMainWindowHelpContext, kHelpContextCommand);
         return;
     // The Help of the keyed-message and clock decks' options menus.
     case ID_KEYED_MESSAGES_HELP: WinHelp(helptopic::kKeyedMessages, 0); return;

@@ -103,6 +103,8 @@ TEST(HelpBooks, EveryTopicOfTheProgramHasAPageWithTextInBothBooks)
         }
         ASSERT_TRUE(project->PageOf(helptopic::kStart).has_value());
         hasText(*project->PageOf(helptopic::kStart));
+        // F1 over the main window asks for the general topic: the book's page on the main window.
+        EXPECT_EQ(project->PageOf(helptopic::kGeneral), project->PageOf(helptopic::kMainWindow));
         for (const char* page : kHelpPages)
             hasText(page);
     }

@@ -60,13 +60,14 @@ TEST(HelpBook, ContextRulesAndTheBookBesideTheHelpFile)
     EXPECT_EQ(ResolveHelpContext(0x20080, 1), 0u);
     EXPECT_EQ(ResolveHelpContext(0x20081, 1), 0x20081u);
     EXPECT_EQ(ResolveHelpContext(1234, 15), 1234u);
-    // The Help command (F1) opens the start topic.
+    // Help Topics asks for the main window's context: the start topic.
     EXPECT_EQ(ResolveHelpContext(kMainWindowHelpContext, kHelpContextCommand), 0u);
 }
 
 TEST(HelpBook, TheHelpCommandOpensTheRunningDialogsContextUntilItIsGivenBack)
 {
-    ASSERT_EQ(HelpCommandContext(), kMainWindowHelpContext);
+    // With no dialog running, F1 opens the general topic.
+    ASSERT_EQ(HelpCommandContext(), helptopic::kGeneral);
     const uint32_t outer = ExchangePromptHelpContext(77);
     EXPECT_EQ(outer, 0u);
     EXPECT_EQ(ResolveHelpContext(HelpCommandContext(), kHelpContextCommand), 77u);
@@ -76,7 +77,7 @@ TEST(HelpBook, TheHelpCommandOpensTheRunningDialogsContextUntilItIsGivenBack)
     ExchangePromptHelpContext(inner);
     EXPECT_EQ(HelpCommandContext(), 77u);
     ExchangePromptHelpContext(outer);
-    EXPECT_EQ(ResolveHelpContext(HelpCommandContext(), kHelpContextCommand), 0u);
+    EXPECT_EQ(ResolveHelpContext(HelpCommandContext(), kHelpContextCommand), helptopic::kGeneral);
 }
 
 } // namespace

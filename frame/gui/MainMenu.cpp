@@ -202,7 +202,8 @@ wxMenu* ToolsMenu()
 wxMenu* HelpMenu()
 {
     auto* menu = new wxMenu;
-    Append(menu, 57670);
+    // Help Topics opens the book at its start; F1 asks for the topic of what is open.
+    Append(menu, 57667);
     menu->AppendSeparator();
     for (int id : {991, 14575})
         Append(menu, id);

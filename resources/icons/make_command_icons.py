@@ -172,6 +172,7 @@ PICTURES = {
     57644: lambda: undo(True),
     57632: delete,
     32821: settings,
+    57667: help_topics,
     57670: help_topics,
     33315: lambda: plain_cue((0, 0, 0)),
     33316: lambda: plain_cue((255, 255, 255)),

@@ -16,6 +16,7 @@
 #include "testsupport/GtkWarnings.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/bookctrl.h>
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -80,12 +81,12 @@ TEST(HelpBookWindow, TheSettingsDialogsHelpOpensTheBookAtThePagesTopic)
         const auto pressHelp = [&] {
             for (auto [index, context] : {std::pair{int(CSettingsDlg::PageRemotes), helptopic::kSettingsRemotes},
                                           std::pair{int(CSettingsDlg::PageScriptPane), helptopic::kSettingsScriptPane}}) {
-                // Closing the help window while the dialog is up only hides it: the next
-                // Help shows the same window again.
+                // The help window closed by its close button while the dialog is up: the
+                // next Help opens it again, at the topic and with room for its tabs.
                 if (opened) {
-                    opened->Close();
+                    gtk_window_close(GTK_WINDOW(opened->GetHandle()));
                     Pump();
-                    EXPECT_FALSE(opened->IsShown());
+                    EXPECT_EQ(help->GetFrame(), nullptr);
                 }
                 dialog->SetStartPage(index);
                 wxWindow* button = dialog->FindWindow(SettingsControlId(IDC_SETTINGS_HELP));
@@ -105,9 +106,10 @@ TEST(HelpBookWindow, TheSettingsDialogsHelpOpensTheBookAtThePagesTopic)
                 ASSERT_NE(help->GetFrame(), nullptr);
                 EXPECT_TRUE(help->GetFrame()->IsShown());
                 EXPECT_EQ(help->GetShownPage(), *project->PageOf(context)) << context;
-                if (opened) {
-                    EXPECT_EQ(help->GetFrame(), opened);
-                }
+                wxBookCtrlBase* tabs = FindBook(*help->GetFrame());
+                ASSERT_NE(tabs, nullptr);
+                for (size_t i = 0; i < tabs->GetPageCount(); ++i)
+                    EXPECT_GT(tabs->GetPage(i)->GetSize().GetHeight(), help->GetFrame()->FromDIP(200)) << i;
                 opened = help->GetFrame();
             }
         };

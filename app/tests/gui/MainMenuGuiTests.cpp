@@ -168,7 +168,7 @@ const MenuRow kMenuRows[] = {
     {40185, "&PDF Editor", false, false},
     {35001, "&Customize...", true, true},
     // Help
-    {57670, "&Help Topics\tF1", false, false},
+    {57667, "&Help Topics\tF1", false, false},
     {14575, "&Tutorials...", true, true},
     {7896, "Online &Support", true, true},
     {33419, "Get &New Media", true, true},
@@ -303,9 +303,9 @@ TEST_F(MainMenuTest, EveryApplicationCommandWithATextIsOnAMenu)
     // The commands reached by keys or bars only: the key forms of Logo, Black and Bars,
     // the playback mode box, F12, the built-in items' edit commands (the panic buttons'
     // menus), the viewer menu, the tool bar's customize entry and the keyed messages
-    // pane's Help button.
-    const std::vector<int> elsewhere{224,   225,   226,   34783, 32804, 33236, 32817,         32819,
-                                     33232, 33233, 33234, 33235, 40260, 9123,  ID_FILE_CLOSE, ID_KEYED_MESSAGES_HELP};
+    // pane's Help button, and F1's Help.
+    const std::vector<int> elsewhere{224,   225,   226,   34783, 32804, 33236,       32817,         32819, 33232,
+                                     33233, 33234, 33235, 40260, 9123,  ID_FILE_CLOSE, ID_KEYED_MESSAGES_HELP, ID_HELP};
     wxMenuBar* bar = frame->GetMenuBar();
     for (int command : GetAppCommandIds()) {
         if (std::find(elsewhere.begin(), elsewhere.end(), command) != elsewhere.end())
