@@ -1,6 +1,7 @@
 #include "controls/gui/PropertySheet.h"
 
 #include "base/GlobalHelpers.h"
+#include "controls/gui/ControlHooks.h"
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>
@@ -46,6 +47,7 @@ bool MoveTo(wxBookCtrlBase* book, int from, int step)
 
 wxBEGIN_EVENT_TABLE(CSPPropertySheet, wxPropertySheetDialog)
     EVT_INIT_DIALOG(CSPPropertySheet::OnInitDialogEvent)
+    EVT_CHAR_HOOK(CSPPropertySheet::OnCharHook)
 wxEND_EVENT_TABLE()
 
 bool CSPPropertySheet::OnInitDialog()
@@ -58,6 +60,14 @@ void CSPPropertySheet::OnInitDialogEvent(wxInitDialogEvent& event)
 {
     event.Skip(); // the dialog's own initialisation first
     OnInitDialog();
+}
+
+void CSPPropertySheet::OnCharHook(wxKeyEvent& event)
+{
+    // F1 is the program's Help here too: it opens the topic the sheet's opener set for
+    // its run (the set-up assistant has no Help button of its own).
+    if (event.GetKeyCode() != WXK_F1 || !TranslateFunctionKey(event))
+        event.Skip();
 }
 
 wxBookCtrlBase* CSPPropertySheet::CreateBookCtrl()

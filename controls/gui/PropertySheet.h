@@ -64,6 +64,7 @@ protected:
 
 private:
     void OnInitDialogEvent(wxInitDialogEvent& event);
+    void OnCharHook(wxKeyEvent& event);
     IWizardPage* ActiveWizardPage() const;
 
     bool m_wizard = false;

@@ -11,6 +11,7 @@
 #include "base/GlobalHelpers.h"
 #include "base/HelpTopics.h"
 #include "controls/gui/ControlHooks.h"
+#include "controls/gui/PropertySheet.h"
 #include "library/SongLibrary.h"
 #include "platform/MessageBox.h"
 #include "testsupport/GtkWarnings.h"
@@ -129,4 +130,25 @@ TEST(HelpBookWindow, TheSettingsDialogsHelpOpensTheBookAtThePagesTopic)
         EXPECT_TRUE(warnings.Messages().empty()) << warnings.Text();
     }
     GetSettingsHooks() = {};
+}
+
+// F1 in a property sheet (the set-up assistant, script properties, the packer) is the
+// program's Help, which opens the topic the sheet's opener set; other keys stay the sheet's.
+TEST(HelpBookWindow, FOneInAPropertySheetAsksForHelp)
+{
+    std::vector<int> translated;
+    SetFunctionKeyTranslator([&](const wxKeyEvent& event) {
+        translated.push_back(event.GetKeyCode());
+        return true;
+    });
+    auto* sheet = new CSPPropertySheet(nullptr, wxID_ANY, "Sheet");
+    for (int key : {int(WXK_F1), int(WXK_F5), int(WXK_RETURN)}) {
+        wxKeyEvent press(wxEVT_CHAR_HOOK);
+        press.m_keyCode = key;
+        press.SetEventObject(sheet);
+        sheet->ProcessWindowEvent(press);
+    }
+    EXPECT_EQ(translated, std::vector<int>{WXK_F1});
+    SetFunctionKeyTranslator(nullptr);
+    sheet->Destroy();
 }
