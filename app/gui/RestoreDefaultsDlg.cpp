@@ -36,6 +36,7 @@ CRestoreDefaultSettingsDialog::CRestoreDefaultSettingsDialog(CAppOptions& option
                   wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
       m_options(options)
 {
+    EscapeCancels();
     const int gap = FromDIP(8);
     auto* prompt = new wxStaticText(this, SettingsControlId(IDC_RESTORE_PROMPT), LoadResString(IDS_RESTORE_PROMPT));
     m_list = new wxListCtrl(this, SettingsControlId(IDC_RESTORE_LIST), wxDefaultPosition, FromDIP(wxSize(280, 200)),

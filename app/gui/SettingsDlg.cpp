@@ -66,6 +66,7 @@ CSettingsDlg::CSettingsDlg(wxWindow* parent, CAppOptions& working)
                   wxDEFAULT_DIALOG_STYLE),
       m_working(working)
 {
+    EscapeCancels();
     BuildLayout();
     Bind(wxEVT_LISTBOX, &CSettingsDlg::OnCategory, this, SettingsControlId(IDC_SETTINGS_CATEGORIES));
     Bind(wxEVT_BUTTON, &CSettingsDlg::OnApply, this, SettingsControlId(IDC_SETTINGS_APPLY));

@@ -251,6 +251,9 @@ void CBaseDialogT<Window>::OnCharHook(wxKeyEvent& event)
         // on Escape only.
         if (event.GetKeyCode() != WXK_ESCAPE && FocusTakesEnter(wxWindow::FindFocus()))
             event.Skip();
+        // On to the dialog's own key step, which clicks its Cancel button.
+        else if (m_escapeCancels && event.GetKeyCode() == WXK_ESCAPE)
+            event.Skip();
         return;
     }
     event.Skip();

@@ -2,7 +2,8 @@
 // its property pages. Every one of them:
 // - hands keys first to the application's function keys, so the firing keys work while
 //   it has the focus; F10 fires the next cue; Enter and Escape go to the focused control
-//   and never close the dialog or press a default button;
+//   and never close the dialog or press a default button (a dialog that asks for it
+//   with EscapeCancels closes on Escape as its Cancel button does);
 // - has its update-UI handlers run while the program is idle (an exception thrown by
 //   one is logged and dropped) and disables popup menu items that no handler enables;
 // - keeps its child controls anchored through a resize engine: the form is laid out
@@ -111,6 +112,9 @@ public:
 protected:
     CBaseDialogT(unsigned templateId);
     void BindBaseEvents();
+    // Escape ends the dialog as its Cancel button does, wherever the focus is in it: the
+    // dialogs that behave as plain dialogs do (Settings and the like) ask for this.
+    void EscapeCancels() { m_escapeCancels = true; }
 
     bool ProcessEvent(wxEvent& event) override;
     bool DoPopupMenu(wxMenu* menu, int x, int y) override;
@@ -120,6 +124,8 @@ protected:
     bool m_formInitialised = false;
 
 private:
+    bool m_escapeCancels = false;
+
     void OnCharHook(wxKeyEvent& event);
     void OnInitDialogEvent(wxInitDialogEvent& event);
     void OnSizeEvent(wxSizeEvent& event);

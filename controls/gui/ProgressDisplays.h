@@ -30,6 +30,10 @@ wxString FormatProgressText(const wxString& format, int percent, int position);
 // position * 100 / total rounded to the nearest; 0 for a total of 0.
 int ProgressPercent(int position, int total);
 
+// The toolkit draws its progress bar as a thin line whatever height the window has; this
+// bar is drawn as tall as a progress bar of its own (its best height follows).
+void GiveGaugeBarHeight(wxGauge* gauge);
+
 class CProgressDialog : public COwnerPlaced<wxDialog> {
 public:
     CProgressDialog(wxWindow* parent, const wxString& title, const wxString& textFormat, bool canStop,

@@ -21,6 +21,7 @@ CSYViewPlayListDlg::CSYViewPlayListDlg(wxWindow* parent)
     : CBaseDialog(IDD_SY_VIEW_PLAYLIST, parent, LoadResString(IDS_VIEW_PLAYLIST_CAPTION), wxDefaultPosition,
                   wxDefaultSize, wxDEFAULT_DIALOG_STYLE)
 {
+    EscapeCancels();
     const int gap = FromDIP(7);
     m_list = new CSortedListCtrl(this, IDC_SY_PLAYLIST_LIST, wxDefaultPosition, FromDIP(wxSize(500, 250)),
                                  wxLC_REPORT);

@@ -59,6 +59,7 @@ void AddChoice(wxChoice* choice, const wxString& text, int data)
 CTeamlyreRetrieveDlg::CTeamlyreRetrieveDlg(wxWindow* parent)
     : CBaseDialog(IDD_TL_RETRIEVE, parent, LoadResString(IDS_TL_RETRIEVE_CAPTION))
 {
+    EscapeCancels();
     SetName(kPlacementSection);
     const int gap = FromDIP(7);
     m_userName = new wxTextCtrl(this, IDC_TL_USER_NAME);

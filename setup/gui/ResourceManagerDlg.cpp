@@ -3,6 +3,7 @@
 #include "base/GlobalHelpers.h"
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/FileDialogs.h"
+#include "controls/gui/ProgressDisplays.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "setup/gui/ResourcePages.h"
@@ -228,6 +229,7 @@ void CResourceManagerDlg::Build()
     m_progressCaption = new wxStaticText(this, wxID_ANY, m_installCaption);
     middle->Add(m_progressCaption);
     m_progress = new wxGauge(this, IDC_PROGRESS, 100);
+    GiveGaugeBarHeight(m_progress);
     middle->Add(m_progress, wxSizerFlags().Expand());
     columns->Add(middle, wxSizerFlags(1).Expand().Border(wxALL, gap));
 

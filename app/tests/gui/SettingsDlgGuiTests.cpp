@@ -38,6 +38,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tooltip.h>
+#include <wx/uiaction.h>
 
 #include <functional>
 #include <sys/stat.h>
@@ -327,11 +328,12 @@ TEST_F(SettingsDialogTest, TheCommandRunsTheDialogOnAWorkingCopy)
 {
     dialog->Destroy();
     dialog = nullptr;
+    // wxID_NONE: Escape typed after a click into the dialog's text box, as Cancel.
     const struct {
         int closeWith;
         const char* liveCcli;
         int songUpdates;
-    } cases[] = {{wxID_CANCEL, "", 0}, {wxID_OK, "4711", 1}};
+    } cases[] = {{wxID_CANCEL, "", 0}, {wxID_OK, "4711", 1}, {wxID_NONE, "", 0}};
     for (const auto& c : cases) {
         songUpdates = 0;
         GetAppOptions().CCLI_License.clear();
@@ -348,7 +350,16 @@ TEST_F(SettingsDialogTest, TheCommandRunsTheDialogOnAWorkingCopy)
                     rule->SetSelection(0);
                     Send(rule, wxEVT_CHOICE, 0);
                     EXPECT_EQ(GetAppOptions().CCLI_License, "") << "the live options changed before Apply";
-                    Click(shown, c.closeWith);
+                    if (c.closeWith != wxID_NONE) {
+                        Click(shown, c.closeWith);
+                        continue;
+                    }
+                    // Without a window manager the keyboard follows the pointer.
+                    wxUIActionSimulator sim;
+                    sim.MouseMove(Ctrl<wxTextCtrl>(songs, IDC_SONGS_CCLI)->GetScreenRect().GetPosition() +
+                                  wxPoint(5, 5));
+                    sim.MouseClick();
+                    sim.Char(WXK_ESCAPE);
                 }
         });
         ShowSettingsDialog(frame, CSettingsDlg::PageSongs);

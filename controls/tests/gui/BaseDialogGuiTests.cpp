@@ -21,8 +21,11 @@ namespace {
 
 class TestDialog : public CBaseDialog {
 public:
-    explicit TestDialog(unsigned templateId = 1000) : CBaseDialog(templateId, nullptr, "test")
+    explicit TestDialog(unsigned templateId = 1000, bool escapeCancels = false)
+        : CBaseDialog(templateId, nullptr, "test")
     {
+        if (escapeCancels)
+            EscapeCancels();
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         edit = new wxTextCtrl(this, 1001, "text");
         sizer->Add(edit, 0, wxALL, 10);
@@ -105,6 +108,25 @@ TEST_F(BaseDialogKeys, EnterAndEscapeNeitherCloseNorPressTheDefaultButton)
     EXPECT_EQ(dialog->clicks[wxID_OK], 0);
     EXPECT_EQ(dialog->clicks[wxID_CANCEL], 0);
     EXPECT_EQ(dialog->GetReturnCode(), 0);
+    dialog->Destroy();
+}
+
+// A dialog that asks for it closes on Escape through its Cancel button, also once a
+// control inside it has been clicked and holds the focus; Enter still presses nothing.
+TEST_F(BaseDialogKeys, EscapeClicksCancelInADialogThatAsksForIt)
+{
+    auto* dialog = new TestDialog(1000, true);
+    ShowAndFocus(dialog);
+    wxUIActionSimulator sim;
+    sim.MouseMove(dialog->anchored->GetScreenRect().GetPosition() + wxPoint(5, 5));
+    sim.MouseClick();
+    ASSERT_TRUE(PumpUntil([&] { return dialog->clicks[1002] == 1; }));
+    ASSERT_EQ(wxWindow::FindFocus(), dialog->anchored);
+    sim.Char(WXK_RETURN);
+    sim.Char(WXK_ESCAPE);
+    EXPECT_TRUE(PumpUntil([&] { return dialog->clicks[wxID_CANCEL] == 1; }));
+    EXPECT_EQ(dialog->clicks[wxID_OK], 0);
+    EXPECT_EQ(dialog->clicks[1002], 1);
     dialog->Destroy();
 }
 

@@ -310,6 +310,9 @@ void CPropertiesPreview::FitTimeFields()
     // shown: the desktop's style reaches the edit only then).
     for (CTimeCtrl* field : {m_elapsed, m_remaining}) {
         wxTextCtrl* edit = field->GetEdit();
+        // The edit's width within the field: before the field was first laid out it is
+        // the edit's own best width, which would pass for a fit.
+        field->Layout();
         const int height = field->GetSize().y;
         const int needed = edit->GetSizeFromTextSize(edit->GetTextExtent(edit->GetValue()).x).x;
         if (edit->GetSize().x >= needed)

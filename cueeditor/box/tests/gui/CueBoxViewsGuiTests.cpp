@@ -14,6 +14,7 @@
 #include "cueeditor/box/gui/CueEditorPreview.h"
 #include "cueeditor/box/gui/CuePropertiesDialog.h"
 #include "cueeditor/box/gui/PropertiesPreview.h"
+#include "controls/gui/TimeCtrl.h"
 #include "cueeditor/box/gui/TimeTriggerGrid.h"
 #include "cueeditor/box/gui/CueBoxBars.h"
 #include "firing/TimeTriggerTimeline.h"
@@ -42,6 +43,7 @@
 #include <wx/filename.h>
 #include <wx/grid.h>
 #include <wx/slider.h>
+#include <wx/textctrl.h>
 
 #include <cstdlib>
 #include <functional>
@@ -841,6 +843,12 @@ TEST_F(CueBoxViewsTest, AClipMadeHerePlaysItsSliderMovesAndRestsAtTheEnd)
     auto* slider = dynamic_cast<wxSlider*>(Page()->FindWindow(kPreviewSlider));
     ASSERT_NE(slider, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return Player()->GetMediaTimes().valid; }, 5000)) << "the clip opens";
+    // The time fields show their whole text.
+    for (int id : {kPreviewElapsed, kPreviewRemaining}) {
+        wxTextCtrl* edit = static_cast<CTimeCtrl*>(Page()->FindWindow(id))->GetEdit();
+        EXPECT_GE(edit->GetSize().x, edit->GetSizeFromTextSize(edit->GetTextExtent(edit->GetValue()).x).x)
+            << edit->GetValue();
+    }
     const int start = slider->GetValue();
 
     Click(play);

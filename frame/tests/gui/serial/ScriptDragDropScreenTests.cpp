@@ -62,6 +62,16 @@ struct ScriptDragScreenTest : ScriptViewTest {
         return out;
     }
     wxVScrolledWindow& Body() { return *dynamic_cast<wxVScrolledWindow*>(Report().GetBody()); }
+    // Starts a second program that offers a new picture file for dragging from its green
+    // window at the screen's top-left; true once that window shows. The test ends the
+    // program (pid).
+    bool StartPictureDragSource(wxString& picture, long& pid)
+    {
+        picture = testsupport::MakeTempDir("drop") + "/cross.png";
+        wxImage(32, 24).SaveFile(picture, wxBITMAP_TYPE_PNG);
+        pid = wxExecute(wxString::Format("\"%s\" \"%s\"", FRAME_DRAG_SOURCE, picture), wxEXEC_ASYNC);
+        return pid > 0 && PumpUntil([] { return ScreenPixel(wxPoint(100, 100)) == *wxGREEN; }, 10000);
+    }
     // Four cues with the second selected, and another window with the target beside the
     // view; the window (destroyed by the test).
     wxFrame* FourCuesAndAnotherWindow(wxDropTarget* target)
@@ -140,12 +150,9 @@ TEST_F(ScriptDragScreenTest, AFileFromAnotherProgramOpensAHoveredSectionScrollsA
     Rebuild();
     const int rowsBefore = Rows().GetRowCount();
 
-    const wxString folder = testsupport::MakeTempDir("drop");
-    const wxString picture = folder + "/cross.png";
-    wxImage(32, 24).SaveFile(picture, wxBITMAP_TYPE_PNG);
-    const long pid = wxExecute(wxString::Format("\"%s\" \"%s\"", FRAME_DRAG_SOURCE, picture), wxEXEC_ASYNC);
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(PumpUntil([] { return ScreenPixel(wxPoint(100, 100)) == *wxGREEN; }, 10000));
+    wxString picture;
+    long pid = 0;
+    ASSERT_TRUE(StartPictureDragSource(picture, pid));
 
     std::atomic<bool> expanded{false};
     std::atomic<int> first{-1};
@@ -276,12 +283,9 @@ TEST_F(ScriptDragScreenTest, AFileFromAnotherProgramIsJudgedWhileDraggedAndDrops
     Rebuild();
     ASSERT_EQ(Rows().GetRowAt(1)->GetItem(), target);
 
-    const wxString folder = testsupport::MakeTempDir("drop");
-    const wxString picture = folder + "/cross.png";
-    wxImage(32, 24).SaveFile(picture, wxBITMAP_TYPE_PNG);
-    const long pid = wxExecute(wxString::Format("\"%s\" \"%s\"", FRAME_DRAG_SOURCE, picture), wxEXEC_ASYNC);
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(PumpUntil([] { return ScreenPixel(wxPoint(100, 100)) == *wxGREEN; }, 10000));
+    wxString picture;
+    long pid = 0;
+    ASSERT_TRUE(StartPictureDragSource(picture, pid));
 
     CScriptDragDrop& drop = *GetScriptDragDrop(*view);
     std::vector<unsigned> menus;
