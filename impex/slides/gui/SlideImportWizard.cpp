@@ -407,6 +407,16 @@ CSlideGraphicDialog::CSlideGraphicDialog(SlideImport* wizard) : CSlideImportPage
             SetPlaceFolder(dialog.GetPath());
     });
     m_next->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnNext(); });
+    // Enter anywhere on the page is "Next >", also while nothing is checked: the page
+    // then says so, where the disabled button would take no key.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        const int key = event.GetKeyCode();
+        if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers() && IsShown()) {
+            OnNext();
+            return;
+        }
+        event.Skip();
+    });
     FindWindow(IDC_HELP)->Bind(wxEVT_BUTTON, [](wxCommandEvent&) { ShowHelp(kHelpSlides); });
     FindWindow(IDC_CANCEL)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         m_presentation.Close();
@@ -707,13 +717,13 @@ bool CSlideGraphicDialog::RunJob(int command, SlideConversionJob& job, CSlideImp
 void CSlideGraphicDialog::OnNext()
 {
     SlideImportState& state = TheSlideImportState();
-    if (!m_loaded)
-        return;
     UpdateCounts();
     if (state.CheckedCount == 0) {
         ShowMessageBox(Str(IDS_NO_SELECTED_SLIDES), MB_OK);
         return;
     }
+    if (!m_loaded)
+        return;
     const int type = GetCueType();
     const int count = m_slides->GetSlideCount();
     wxString folder;

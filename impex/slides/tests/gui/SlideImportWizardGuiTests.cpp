@@ -882,8 +882,17 @@ TEST_F(SlideWizardTest, APresentationWithoutSlidesLeavesNextDisabled)
     for (int id : {CSlideGraphicDialog::IDC_FIRST, CSlideGraphicDialog::IDC_PREVIOUS,
                    CSlideGraphicDialog::IDC_NEXT_SLIDE, CSlideGraphicDialog::IDC_LAST})
         EXPECT_FALSE(page->FindWindow(id)->IsEnabled()) << id;
-    // Enter does not import either.
+    // Enter does not import either: wherever the focus is on the page, it says that no
+    // slide is selected.
     PressEnter(wizard);
+    for (int id : {CSlideGraphicDialog::IDC_SLIDES, CSlideGraphicDialog::IDC_FOLDER_NAME}) {
+        MessageBoxTestMode::Clear();
+        wxKeyEvent enter(wxEVT_CHAR_HOOK);
+        enter.m_keyCode = WXK_RETURN;
+        page->FindWindow(id)->ProcessWindowEvent(enter);
+        ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u) << id;
+        EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, "There are no selected slides.");
+    }
     EXPECT_EQ(wizard->GetCurrentPage(), 0);
     EXPECT_TRUE(conversions.empty());
 }
