@@ -158,6 +158,15 @@ void SlideImport::ShowPage(int index)
         page = m_factories[size_t(index)](this);
         page->SetNavigator([this](int code) { Navigate(code); });
         page->SetBackNavigator([this](int step) { ShowPageForStep(step); });
+        // A page that needs more room than the placeholder gives makes the frame grow, so
+        // that none of its controls is cut off at the bottom.
+        const wxSize need = page->GetBestSize();
+        const wxSize have = m_placeholder->GetSize();
+        if (need.x > have.x || need.y > have.y) {
+            m_placeholder->SetMinSize(wxSize(std::max(need.x, have.x), std::max(need.y, have.y)));
+            GetSizer()->SetSizeHints(this);
+            Layout();
+        }
     }
     page->SetSize(m_placeholder->GetRect());
     page->Show();
@@ -365,9 +374,13 @@ CSlideGraphicDialog::CSlideGraphicDialog(SlideImport* wizard) : CSlideImportPage
     m_samples[kText] = CreateItemByCueType(CueTypeText, true);
     m_samples[kLyric] = CreateItemByCueType(CueTypeLyric, true);
     m_gallery = CChildTemplateDialog::ShowForItem(IDC_GALLERY, this, m_samples[kGraphic].get());
-    if (m_gallery)
+    if (m_gallery) {
         if (wxWindow* name = m_gallery->FindWindow(1073))
             name->Hide();
+        // The gallery takes its placeholder's place in the layout: placed by the
+        // placeholder's position before the page had its size, it would sit over the caption.
+        GetSizer()->Replace(galleryPlace, m_gallery, true);
+    }
     // A template picked in the gallery goes onto the sample without the question.
     m_savedTemplateWarningOff = ApplyTemplateWarningSwitch();
     ApplyTemplateWarningSwitch() = 1;
@@ -382,6 +395,13 @@ CSlideGraphicDialog::CSlideGraphicDialog(SlideImport* wizard) : CSlideImportPage
     }
     m_pagination->SetSelection(0);
 
+    // The preview is drawn at its own size: again when the page's layout gives it its
+    // size, which a presentation loaded with the page has not had yet.
+    m_preview->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        if (m_loaded && m_preview->GetClientSize() != m_previewSize)
+            ShowPreview();
+    });
     m_slides->Bind(wxEVT_CHECKLISTBOX, [this](wxCommandEvent&) { UpdateCounts(); });
     m_slides->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) {
         if (m_loaded)
@@ -532,6 +552,7 @@ void CSlideGraphicDialog::ShowPreview()
 {
     const int selection = std::max(m_slides->GetSelection(), 0);
     const wxSize size = m_preview->GetClientSize();
+    m_previewSize = size;
     CRgbaPicture picture;
     if (m_loaded && m_presentation.RenderSlide(selection + 1, size.x, size.y, picture))
         m_preview->SetBitmap(ToBitmap(picture));

@@ -199,6 +199,15 @@ TEST_F(SlideWizardTest, CheckedSlidesBecomeGraphicCuesWithPicturesNamedBySlideNu
     ASSERT_TRUE(page->IsLoaded());
     ASSERT_EQ(page->GetSlideList()->GetSlideCount(), 5);
     EXPECT_FALSE(page->GetNextButton()->IsEnabled());
+    // The first slide shows in the preview at once, and the template gallery lies in the
+    // page's layout, not over its caption.
+    EXPECT_TRUE(PumpUntil([page] { return page->GetPreview()->GetBitmap().IsOk(); }));
+    ASSERT_TRUE(page->GetGallery());
+    EXPECT_FALSE(
+        page->GetGallery()->GetRect().Intersects(page->FindWindow(CSlideGraphicDialog::IDC_CAPTION)->GetRect()));
+    EXPECT_GT(page->GetGallery()->GetPosition().y, page->GetPreview()->GetRect().GetBottom());
+    EXPECT_LE(page->GetGallery()->GetRect().GetBottom(),
+              page->FindWindow(CSlideGraphicDialog::IDC_NEXT)->GetPosition().y) << "the gallery is not cut off";
     page->SetChecked(1, true);
     page->SetChecked(4, true);
     EXPECT_TRUE(page->GetNextButton()->IsEnabled());
