@@ -22,6 +22,7 @@
 #include <wx/checklst.h>
 #include <wx/choice.h>
 #include <wx/dirdlg.h>
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/gauge.h>
@@ -140,6 +141,22 @@ void SlideImport::Init()
         return result;
     });
     ShowPage(0);
+    // "Select Slides" needs more room than the frame's first size with some themes: the
+    // frame grows to it (within the screen) before it is shown, so that nothing of the
+    // page is cut off at the bottom.
+    if (CSlideImportPage* page = GetPage(0)) {
+        const wxSize have = m_placeholder->GetSize();
+        wxSize need(std::max(page->GetBestSize().x, have.x), std::max(page->GetBestSize().y, have.y));
+        if (need != have) {
+            const wxRect screen = wxDisplay(this).GetClientArea();
+            const wxSize chrome = GetSize() - have;
+            need.DecTo(screen.GetSize() - chrome);
+            m_placeholder->SetMinSize(need);
+            GetSizer()->SetSizeHints(this);
+            Layout();
+            page->SetSize(m_placeholder->GetRect());
+        }
+    }
 }
 
 CSlideImportPage* SlideImport::GetPage(int index) const
@@ -158,15 +175,6 @@ void SlideImport::ShowPage(int index)
         page = m_factories[size_t(index)](this);
         page->SetNavigator([this](int code) { Navigate(code); });
         page->SetBackNavigator([this](int step) { ShowPageForStep(step); });
-        // A page that needs more room than the placeholder gives makes the frame grow, so
-        // that none of its controls is cut off at the bottom.
-        const wxSize need = page->GetBestSize();
-        const wxSize have = m_placeholder->GetSize();
-        if (need.x > have.x || need.y > have.y) {
-            m_placeholder->SetMinSize(wxSize(std::max(need.x, have.x), std::max(need.y, have.y)));
-            GetSizer()->SetSizeHints(this);
-            Layout();
-        }
     }
     page->SetSize(m_placeholder->GetRect());
     page->Show();

@@ -988,6 +988,9 @@ TEST_F(SlideWizardTest, SongDataItemsShowTheirDescriptionsAndPasteWithATip)
     wxPropertyGridManager* manager = data->GetGridManager();
     ASSERT_TRUE(manager);
     EXPECT_EQ(manager->GetId(), CSlideTextDialog::IDC_GRID);
+    // Every row of the grid is in sight in the frame without scrolling.
+    PumpEvents(50);
+    EXPECT_LE(data->GetGrid()->GetVirtualSize().y, data->GetGrid()->GetClientSize().y);
     struct Item {
         const char* name;
         const char* description;
