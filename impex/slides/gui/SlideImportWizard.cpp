@@ -22,6 +22,7 @@
 #include <wx/checklst.h>
 #include <wx/choice.h>
 #include <wx/dirdlg.h>
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/gauge.h>
@@ -140,6 +141,22 @@ void SlideImport::Init()
         return result;
     });
     ShowPage(0);
+    // "Select Slides" needs more room than the frame's first size with some themes: the
+    // frame grows to it (within the screen) before it is shown, so that nothing of the
+    // page is cut off at the bottom.
+    if (CSlideImportPage* page = GetPage(0)) {
+        const wxSize have = m_placeholder->GetSize();
+        wxSize need(std::max(page->GetBestSize().x, have.x), std::max(page->GetBestSize().y, have.y));
+        if (need != have) {
+            const wxRect screen = wxDisplay(this).GetClientArea();
+            const wxSize chrome = GetSize() - have;
+            need.DecTo(screen.GetSize() - chrome);
+            m_placeholder->SetMinSize(need);
+            GetSizer()->SetSizeHints(this);
+            Layout();
+            page->SetSize(m_placeholder->GetRect());
+        }
+    }
 }
 
 CSlideImportPage* SlideImport::GetPage(int index) const
@@ -365,9 +382,13 @@ CSlideGraphicDialog::CSlideGraphicDialog(SlideImport* wizard) : CSlideImportPage
     m_samples[kText] = CreateItemByCueType(CueTypeText, true);
     m_samples[kLyric] = CreateItemByCueType(CueTypeLyric, true);
     m_gallery = CChildTemplateDialog::ShowForItem(IDC_GALLERY, this, m_samples[kGraphic].get());
-    if (m_gallery)
+    if (m_gallery) {
         if (wxWindow* name = m_gallery->FindWindow(1073))
             name->Hide();
+        // The gallery takes its placeholder's place in the layout: placed by the
+        // placeholder's position before the page had its size, it would sit over the caption.
+        GetSizer()->Replace(galleryPlace, m_gallery, true);
+    }
     // A template picked in the gallery goes onto the sample without the question.
     m_savedTemplateWarningOff = ApplyTemplateWarningSwitch();
     ApplyTemplateWarningSwitch() = 1;
@@ -382,6 +403,13 @@ CSlideGraphicDialog::CSlideGraphicDialog(SlideImport* wizard) : CSlideImportPage
     }
     m_pagination->SetSelection(0);
 
+    // The preview is drawn at its own size: again when the page's layout gives it its
+    // size, which a presentation loaded with the page has not had yet.
+    m_preview->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        if (m_loaded && m_preview->GetClientSize() != m_previewSize)
+            ShowPreview();
+    });
     m_slides->Bind(wxEVT_CHECKLISTBOX, [this](wxCommandEvent&) { UpdateCounts(); });
     m_slides->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) {
         if (m_loaded)
@@ -407,6 +435,16 @@ CSlideGraphicDialog::CSlideGraphicDialog(SlideImport* wizard) : CSlideImportPage
             SetPlaceFolder(dialog.GetPath());
     });
     m_next->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnNext(); });
+    // Enter anywhere on the page is "Next >", also while nothing is checked: the page
+    // then says so, where the disabled button would take no key.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        const int key = event.GetKeyCode();
+        if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers() && IsShown()) {
+            OnNext();
+            return;
+        }
+        event.Skip();
+    });
     FindWindow(IDC_HELP)->Bind(wxEVT_BUTTON, [](wxCommandEvent&) { ShowHelp(kHelpSlides); });
     FindWindow(IDC_CANCEL)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         m_presentation.Close();
@@ -522,6 +560,7 @@ void CSlideGraphicDialog::ShowPreview()
 {
     const int selection = std::max(m_slides->GetSelection(), 0);
     const wxSize size = m_preview->GetClientSize();
+    m_previewSize = size;
     CRgbaPicture picture;
     if (m_loaded && m_presentation.RenderSlide(selection + 1, size.x, size.y, picture))
         m_preview->SetBitmap(ToBitmap(picture));
@@ -707,13 +746,13 @@ bool CSlideGraphicDialog::RunJob(int command, SlideConversionJob& job, CSlideImp
 void CSlideGraphicDialog::OnNext()
 {
     SlideImportState& state = TheSlideImportState();
-    if (!m_loaded)
-        return;
     UpdateCounts();
     if (state.CheckedCount == 0) {
         ShowMessageBox(Str(IDS_NO_SELECTED_SLIDES), MB_OK);
         return;
     }
+    if (!m_loaded)
+        return;
     const int type = GetCueType();
     const int count = m_slides->GetSlideCount();
     wxString folder;

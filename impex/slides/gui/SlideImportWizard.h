@@ -154,6 +154,7 @@ public:
     wxButton* GetCheckAllButton() const { return m_checkAll; }
     wxButton* GetUncheckAllButton() const { return m_uncheckAll; }
     wxStaticBitmap* GetPreview() const { return m_preview; }
+    CChildTemplateDialog* GetGallery() const { return m_gallery; }
     const wxString& GetPlaceFolder() const { return m_placeFolder; }
     CMainItem* GetSample(int cueType) const { return m_samples[size_t(cueType)].get(); }
 
@@ -180,6 +181,8 @@ private:
     wxString m_baseName;
     std::array<std::unique_ptr<CMainItem>, 3> m_samples;
     CChildTemplateDialog* m_gallery = nullptr;
+    // The size the preview was last drawn at.
+    wxSize m_previewSize;
     // The "Apply Template?" switch as it was before the page turned the question off.
     int32_t m_savedTemplateWarningOff = 0;
     wxTextCtrl* m_source = nullptr;

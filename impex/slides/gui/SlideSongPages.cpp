@@ -66,13 +66,16 @@ CSlideTextDialog::CSlideTextDialog(SlideImport* wizard, bool songGiven)
     const wxFont& font = wizard->GetTitleFont();
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(Caption(this, IDC_CAPTION, IDS_ADD_SONG_DATA, font), wxSizerFlags().Border());
-    top->Add(new wxStaticText(this, wxID_ANY, Str(IDS_CONVERTED_TEXT)), wxSizerFlags().Border(wxLEFT | wxRIGHT));
+    // The converted text beside the fields, as the other pages lay out their text: one
+    // above the other, the grid had room for two of its eight rows.
+    auto* left = new wxBoxSizer(wxVERTICAL);
+    left->Add(new wxStaticText(this, wxID_ANY, Str(IDS_CONVERTED_TEXT)));
     m_text = new wxTextCtrl(this, IDC_TEXT, wxString(), wxDefaultPosition, FromDIP(wxSize(300, 140)),
                             wxTE_MULTILINE | wxTE_READONLY | wxTE_NOHIDESEL);
-    top->Add(m_text, wxSizerFlags(1).Expand().Border(wxLEFT | wxRIGHT));
+    left->Add(m_text, wxSizerFlags(1).Expand());
 
     // The manager's description box shows the selected item's description.
-    m_gridManager = new wxPropertyGridManager(this, IDC_GRID, wxDefaultPosition, FromDIP(wxSize(300, 260)),
+    m_gridManager = new wxPropertyGridManager(this, IDC_GRID, wxDefaultPosition, FromDIP(wxSize(300, 280)),
                                               wxPG_DEFAULT_STYLE | wxPG_SPLITTER_AUTO_CENTER | wxPG_DESCRIPTION);
     m_gridManager->AddPage();
     m_gridManager->SelectPage(0);
@@ -96,7 +99,7 @@ CSlideTextDialog::CSlideTextDialog(SlideImport* wizard, bool songGiven)
     noteFont.SetPixelSize(wxSize(0, FromDIP(16)));
     note->SetFont(noteFont);
     auto* groupsCaption = Caption(this, IDC_GROUPS_CAPTION, IDS_ASSIGN_GROUPS, font);
-    m_groups = new wxCheckListBox(this, IDC_GROUPS, wxDefaultPosition, FromDIP(wxSize(200, 120)));
+    m_groups = new wxCheckListBox(this, IDC_GROUPS, wxDefaultPosition, FromDIP(wxSize(200, 96)));
     auto* manager = new wxButton(this, IDC_GROUP_MANAGER, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
     manager->SetToolTip(Str(IDS_MANAGE_GROUPS));
     auto* groupRow = new wxBoxSizer(wxHORIZONTAL);
@@ -107,7 +110,10 @@ CSlideTextDialog::CSlideTextDialog(SlideImport* wizard, bool songGiven)
     right->Add(note, wxSizerFlags().Border(wxTOP, 4));
     right->Add(groupsCaption, wxSizerFlags().Border(wxTOP, 6));
     right->Add(groupRow, wxSizerFlags().Expand());
-    top->Add(right, wxSizerFlags(1).Expand().Border());
+    auto* body = new wxBoxSizer(wxHORIZONTAL);
+    body->Add(left, wxSizerFlags(1).Expand().Border());
+    body->Add(right, wxSizerFlags(1).Expand().Border());
+    top->Add(body, wxSizerFlags(1).Expand());
     wxButton* next = nullptr;
     top->Add(ButtonRow(this, IDC_HELP, IDC_BACK, next, Str(IDS_NEXT)), wxSizerFlags().Expand().Border());
     SetSizer(top);

@@ -199,6 +199,15 @@ TEST_F(SlideWizardTest, CheckedSlidesBecomeGraphicCuesWithPicturesNamedBySlideNu
     ASSERT_TRUE(page->IsLoaded());
     ASSERT_EQ(page->GetSlideList()->GetSlideCount(), 5);
     EXPECT_FALSE(page->GetNextButton()->IsEnabled());
+    // The first slide shows in the preview at once, and the template gallery lies in the
+    // page's layout, not over its caption.
+    EXPECT_TRUE(PumpUntil([page] { return page->GetPreview()->GetBitmap().IsOk(); }));
+    ASSERT_TRUE(page->GetGallery());
+    EXPECT_FALSE(
+        page->GetGallery()->GetRect().Intersects(page->FindWindow(CSlideGraphicDialog::IDC_CAPTION)->GetRect()));
+    EXPECT_GT(page->GetGallery()->GetPosition().y, page->GetPreview()->GetRect().GetBottom());
+    EXPECT_LE(page->GetGallery()->GetRect().GetBottom(),
+              page->FindWindow(CSlideGraphicDialog::IDC_NEXT)->GetPosition().y) << "the gallery is not cut off";
     page->SetChecked(1, true);
     page->SetChecked(4, true);
     EXPECT_TRUE(page->GetNextButton()->IsEnabled());
@@ -882,8 +891,17 @@ TEST_F(SlideWizardTest, APresentationWithoutSlidesLeavesNextDisabled)
     for (int id : {CSlideGraphicDialog::IDC_FIRST, CSlideGraphicDialog::IDC_PREVIOUS,
                    CSlideGraphicDialog::IDC_NEXT_SLIDE, CSlideGraphicDialog::IDC_LAST})
         EXPECT_FALSE(page->FindWindow(id)->IsEnabled()) << id;
-    // Enter does not import either.
+    // Enter does not import either: wherever the focus is on the page, it says that no
+    // slide is selected.
     PressEnter(wizard);
+    for (int id : {CSlideGraphicDialog::IDC_SLIDES, CSlideGraphicDialog::IDC_FOLDER_NAME}) {
+        MessageBoxTestMode::Clear();
+        wxKeyEvent enter(wxEVT_CHAR_HOOK);
+        enter.m_keyCode = WXK_RETURN;
+        page->FindWindow(id)->ProcessWindowEvent(enter);
+        ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u) << id;
+        EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, "There are no selected slides.");
+    }
     EXPECT_EQ(wizard->GetCurrentPage(), 0);
     EXPECT_TRUE(conversions.empty());
 }
@@ -970,6 +988,9 @@ TEST_F(SlideWizardTest, SongDataItemsShowTheirDescriptionsAndPasteWithATip)
     wxPropertyGridManager* manager = data->GetGridManager();
     ASSERT_TRUE(manager);
     EXPECT_EQ(manager->GetId(), CSlideTextDialog::IDC_GRID);
+    // Every row of the grid is in sight in the frame without scrolling.
+    PumpEvents(50);
+    EXPECT_LE(data->GetGrid()->GetVirtualSize().y, data->GetGrid()->GetClientSize().y);
     struct Item {
         const char* name;
         const char* description;
