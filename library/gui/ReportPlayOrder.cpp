@@ -11,6 +11,7 @@
 namespace {
 
 constexpr unsigned kPageNameString = 153;
+constexpr unsigned kPlayTipString = 41837;
 
 } // namespace
 
@@ -57,6 +58,36 @@ void CReportPlayOrder::InitControl()
     AppendColumn(wxString(), wxLIST_FORMAT_LEFT, FromDIP(18));
     AppendColumn(wxString(), wxLIST_FORMAT_LEFT, FromDIP(18));
     AppendColumn(LoadResString(kPageNameString), wxLIST_FORMAT_LEFT, FromDIP(280));
+    // The rows' window hands its mouse events to the list first.
+    Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
+        event.Skip();
+        const wxString tip = ToolTipAt(event.GetPosition());
+        if (tip == m_tip)
+            return;
+        m_tip = tip;
+        // The tip belongs to the rows' window: the list's own lies under it. That window is
+        // the child below the header.
+        wxWindow* rows = nullptr;
+        for (wxWindow* child : GetChildren())
+            if (!rows || child->GetPosition().y >= rows->GetPosition().y)
+                rows = child;
+        if (!rows)
+            return;
+        if (tip.empty())
+            rows->UnsetToolTip();
+        else
+            rows->SetToolTip(tip);
+    });
+}
+
+wxString CReportPlayOrder::ToolTipAt(const wxPoint& point) const
+{
+    int flags = 0;
+    const long row = HitTest(point, flags);
+    wxRect cell;
+    if (row < 0 || !GetSubItemRect(row, 0, cell, wxLIST_RECT_BOUNDS))
+        return wxString();
+    return point.x >= cell.GetLeft() && point.x <= cell.GetRight() ? LoadResString(kPlayTipString) : wxString();
 }
 
 void CReportPlayOrder::FillFromLyricItem(CMainItem* cue)

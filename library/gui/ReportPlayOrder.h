@@ -22,6 +22,9 @@ public:
     int GetSelectedIndex() const;
     // A value the owning pane keeps with the list.
     int& GetStateField() { return m_state; }
+    // The tip of the cell under a point of the rows (the coordinates of the rows' window,
+    // as the mouse events give them): "Play" over a row's play picture, else none.
+    wxString ToolTipAt(const wxPoint& point) const;
 
 protected:
     // The rows are drawn from the page names kept here: a cue of hundreds of pages is
@@ -35,6 +38,7 @@ private:
     std::vector<wxString> m_labels;
     mutable wxItemAttr m_rowLook;
     int m_state = 0;
+    wxString m_tip;
 };
 
 // The pictures of the page list's cells (16 by 16): 0 the report's own, 1 play, 2 page.

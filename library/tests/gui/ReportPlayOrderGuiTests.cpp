@@ -81,6 +81,28 @@ TEST(ReportPlayOrder, RowsNamesSelectionAndDarkLook)
         }
     EXPECT_GT(white, 10);
     EXPECT_GT(black, 20 * (white + other));
+
+    // The play picture of a row names what it does; its name and the room below the rows do not.
+    wxRect cell;
+    ASSERT_TRUE(report->GetSubItemRect(0, 0, cell));
+    const int middle = cell.height / 2;
+    const struct {
+        wxPoint point;
+        const char* tip;
+    } tips[] = {
+        {{report->FromDIP(9), middle}, "Play"},
+        {{report->FromDIP(18 + 100), middle}, ""},
+        {{report->FromDIP(9), rows->GetClientSize().y - 2}, ""},
+        {{report->FromDIP(9), cell.height + middle}, "Play"},
+    };
+    for (const auto& t : tips) {
+        EXPECT_EQ(report->ToolTipAt(t.point), t.tip) << t.point.x << "," << t.point.y;
+        wxMouseEvent motion(wxEVT_MOTION);
+        motion.SetPosition(t.point);
+        motion.SetEventObject(rows);
+        rows->GetEventHandler()->ProcessEvent(motion);
+        EXPECT_EQ(rows->GetToolTipText(), t.tip) << t.point.x << "," << t.point.y;
+    }
     frame->Destroy();
     PumpEvents(20);
 }
