@@ -356,7 +356,7 @@ int CDBItem::Repaginate(int flags, int mode)
             i = index + std::max(pages, 1) - 1;
         }
     }
-    if (!Slides.IsEmpty() && SplitMode == SplitOneVersePerPage && flags == 2)
+    if (!Slides.IsEmpty() && SplitMode == SplitOneVersePerPage && (flags & PaginateFormatAll))
         UseSmallestFontSize();
     if (std::max(CurrentPage, 0) >= GetPageCount())
         CurrentPage = GetPageCount() - 1;

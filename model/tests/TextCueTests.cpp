@@ -235,6 +235,30 @@ TEST_F(TextCues, OneVersePerPageJoinsPartsIntoOneSlide)
     EXPECT_EQ(song.Slides[0].Sub, 0);
 }
 
+// One verse a page cuts nothing, so a long verse is shrunk to fit whenever the cue's
+// formats are applied, also when the alignment or the result of a merge comes along.
+TEST_F(TextCues, OneVersePerPageShrinksTheFontWheneverFormatsAreApplied)
+{
+    auto layOut = [](int flags) {
+        CLyricItem song;
+        PinFont(song.TextData, 880);
+        song.SplitMode = SplitOneVersePerPage;
+        song.Slides.Add(Stanza(SlideVerse, 1, Lines(15)));
+        song.Repaginate(flags, SplitOneVersePerPage);
+        EXPECT_EQ(song.Slides.GetSize(), 1);
+        song.CurrentPage = 0;
+        CTextControl& control = GetSharedTextControl();
+        song.LoadPageIntoControl(control, TextPartPage, false, 0);
+        return std::make_pair(control.GetPageCount(), song.Slides[0].Text);
+    };
+    const auto formatted = layOut(PaginateFormatAll);
+    EXPECT_EQ(formatted.first, 1);
+    for (int flags : {PaginateFormatAll | PaginateAlignment, PaginateFormatAll | 1, PaginateFormatAll | 8}) {
+        SCOPED_TRACE(flags);
+        EXPECT_EQ(layOut(flags), formatted);
+    }
+}
+
 TEST_F(TextCues, PaginatingOutsideTheSlidesIsRefused)
 {
     CTextItem cue;
