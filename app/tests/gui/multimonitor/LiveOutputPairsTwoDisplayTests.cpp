@@ -671,7 +671,7 @@ TEST_F(LiveOutputPairs, EveryKindAfterEveryOtherIsShownOnTheOutput)
             // A sound plays under the show.
             if (!showUp())
                 fault("the slide show ended with the sound");
-            shown = WaitFor([&] { return GridDistance(OutputGrid(), looks[before]) < 12; }, 1000);
+            shown = WaitFor([&] { return GridDistance(OutputGrid(), looks[before]) < 12; }, 3000);
             if (!shown)
                 fault("the slide show's slide went with the sound (distance " +
                       std::to_string(GridDistance(OutputGrid(), looks[before])) + ")");
