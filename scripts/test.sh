@@ -42,7 +42,8 @@ stage "window tests"
 # Tests that need two monitors run under Xorg's dummy driver (as root). A machine where
 # that server cannot start skips them with a warning; failing tests fail the run.
 # The pair test of the live output (every kind of cue after every other, through the
-# built program) takes about 2.5 minutes of this stage: 600 s where 300 s were before.
+# built program, slide shows included) takes about 4 minutes of this stage, the whole
+# stage about 5.5: 600 s where 300 s were before.
 multi=0
 timeout 600 "$top/output/tests/xdummy-run.sh" \
   ctest -L '^multimonitor$' --output-on-failure --no-tests=error -j1 || multi=$?

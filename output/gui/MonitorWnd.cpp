@@ -356,7 +356,9 @@ bool CMonitorWnd::ShowItem(const CMainItem* item, int source, wxEvtHandler* noti
     const bool newMoving = ShowsMotion(newItem);
     // The screen copy runs while the stage display shows the output's cue, and while
     // moving content is on the output: the viewers' Program boxes follow it every pass.
-    const bool copyScreen = ShownOnStage(newItem) || newMoving;
+    // A presentation's slide show moves by itself (its builds and transitions run in the
+    // office), and only the copy brings its pixels to the boxes.
+    const bool copyScreen = ShownOnStage(newItem) || newMoving || newItem->GetCueType() == CueTypePowerPoint;
     if (!copyScreen)
         GetScreenCopyThread().Disable();
     const bool oldMoving = !shownMedia || ShowsMotion(shownMedia);

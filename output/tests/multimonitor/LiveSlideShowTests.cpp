@@ -210,14 +210,25 @@ TEST_F(LiveSlideShow, BuildAndTransitionPlayOnTheOutputDisplay)
         << "blue " << seen.blue << " white " << seen.white << " yellow " << seen.yellow;
     ASSERT_TRUE(WaitFor([&] { return !posted.slides.empty() && posted.slides.back().first == 2; }, 5));
 
-    // The Program viewer and the stage display take the screen copy: it has the show.
-    GetScreenCopyThread().Enable();
+    // The Program viewer and the stage display take the screen copy, which runs while the
+    // show is live: it has the show.
+    EXPECT_TRUE(GetScreenCopyThread().IsEnabled());
     ASSERT_TRUE(WaitFor([&] { return layer->GetShowPictureCount() > 0; }, 5));
-    const CRgbaPicture frame = monitor->GetPresenter().GetLastFrame();
-    ASSERT_TRUE(frame.IsOk());
-    const uint8_t* middle = frame.Pixels().data() + (size_t(frame.GetHeight() / 2) * frame.GetWidth() + frame.GetWidth() / 2) * 4;
-    EXPECT_NEAR(middle[0], 0xe0, 24);
-    EXPECT_NEAR(middle[2], 0, 24);
+    // The copy follows the show to the end of its fade: slide 2's yellow in the middle.
+    int red = 0, blue = 0;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const CRgbaPicture frame = monitor->GetPresenter().GetLastFrame();
+            if (!frame.IsOk())
+                return false;
+            const uint8_t* middle =
+                frame.Pixels().data() + (size_t(frame.GetHeight() / 2) * frame.GetWidth() + frame.GetWidth() / 2) * 4;
+            red = middle[0];
+            blue = middle[2];
+            return std::abs(red - 0xe0) < 24 && blue < 24;
+        },
+        5))
+        << "red " << red << " blue " << blue;
 
     // Play Previous: back to slide 1, its build done.
     Fire(0, true);

@@ -4,10 +4,14 @@
 // row's play button and the tool bar's Play, on the output window of the second display.
 // After each fire the output's pixels are read back: the new cue is shown, a video moves,
 // the clock of what plays runs, "Now Playing" names the live video, and the Program viewer
-// follows the output.
+// follows the output. A presentation runs as the office's own slide show over the output
+// display; where the office cannot run a show, the walk goes without it.
 #include "app/tests/ChildProcess.h"
 #include "bench/BenchProgram.h"
 #include "bench/BenchSongLibrary.h"
+#include "media/office/ImpressShow.h"
+#include "media/office/PowerPointCues.h"
+#include "media/office/tests/OfficeFixtures.h"
 #include "model/ItemFactory.h"
 #include "model/LyricItem.h"
 #include "model/MediaItem.h"
@@ -26,7 +30,9 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
@@ -38,6 +44,7 @@
 // Last: the X headers define short macros (None, Status, Bool).
 #include "app/tests/ProgramWindows.h"
 
+#include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -47,10 +54,9 @@ using Pixels = std::vector<unsigned long>;
 
 // The kinds of cue a service fires, in the order of their rows in the script (kBlack and
 // kLogo are the F6 and F5 keys, no rows).
-enum Kind { kText, kLyric, kBible, kPicture, kMpeg1, kAvi, kSound, kBlack, kLogo, kKindCount };
-const char* const kKindNames[kKindCount] = {"text", "lyric", "Bible", "picture", "MPEG-1 video",
-                                           "AVI video", "sound", "Black", "Logo"};
-constexpr int kRows = kSound + 1;
+enum Kind { kText, kLyric, kBible, kPicture, kMpeg1, kAvi, kSound, kSlideShow, kBlack, kLogo, kKindCount };
+const char* const kKindNames[kKindCount] = {"text",  "lyric",      "Bible", "picture", "MPEG-1 video",
+                                           "AVI video", "sound", "slide show", "Black", "Logo"};
 bool IsVideo(int kind) { return kind == kMpeg1 || kind == kAvi; }
 bool Plays(int kind) { return IsVideo(kind) || kind == kSound; }
 
@@ -112,6 +118,46 @@ double ColouredShare(const Pixels& pixels)
     return pixels.empty() ? 0 : double(coloured) / double(pixels.size());
 }
 
+// Whether the window stacked highest over the whole of `area` is another process's (the
+// office's slide show) rather than one of `pid`'s.
+bool ForeignWindowOnTop(Display* display, pid_t pid, const Rect& area)
+{
+    XSync(display, False);
+    // A window may go while it is looked at.
+    const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    bool foreign = false;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned i = count; i-- > 0;) {
+            XWindowAttributes a{};
+            // An input-only window (the output's cover) shows nothing.
+            if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable ||
+                a.c_class == InputOnly || a.x > area.x ||
+                a.y > area.y || a.x + a.width < area.x + area.width || a.y + a.height < area.y + area.height)
+                continue;
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            long owner = 0;
+            if (XGetWindowProperty(display, children[i], XInternAtom(display, "_NET_WM_PID", False), 0, 1, False,
+                                   XA_CARDINAL, &type, &format, &items, &after, &data) == Success &&
+                data && items == 1 && format == 32)
+                owner = *reinterpret_cast<long*>(data);
+            if (data)
+                XFree(data);
+            foreign = owner != pid;
+            break;
+        }
+        if (children)
+            XFree(children);
+    }
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return foreign;
+}
+
 // Every ordered pair of distinct kinds once, as one walk (an Euler circuit of the complete
 // directed graph): each fire is the second cue of one pair and the first of the next.
 std::vector<int> EveryPairWalk(int kinds)
@@ -169,6 +215,34 @@ std::string MakeMedia(const std::string& folder, std::map<int, std::string>& fil
         files[m.kind] = path;
     }
     return std::string();
+}
+
+// The presentation of the slide-show cue: a blue first slide whose white box comes in on a
+// click, then a yellow slide, in the office's PowerPoint format. Empty, with the reason,
+// where the office cannot run a show here.
+std::string MakePresentation(const std::string& folder, std::string& why)
+{
+    namespace fs = std::filesystem;
+    if (const wxString unavailable = WhyImpressShowUnavailable(); !unavailable.empty()) {
+        why = unavailable.utf8_string();
+        return std::string();
+    }
+    if (!fs::exists("/usr/lib/python3/dist-packages/uno.py")) {
+        why = "python3-uno is not installed";
+        return std::string();
+    }
+    const fs::path converted = officetest::ConvertedFixture(
+        "pptx", why, fs::path(CANTIVO_SOURCE_DIR) / "output/tests/data/build-and-transition.fodp");
+    if (converted.empty())
+        return std::string();
+    const fs::path path = fs::path(folder) / "mission report.pptx";
+    std::error_code ec;
+    fs::copy_file(converted, path, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        why = "could not copy " + converted.string();
+        return std::string();
+    }
+    return path.string();
 }
 
 const wxString kRtfHead = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}{\\colortbl;\\red255\\green255\\blue255;}"
@@ -230,6 +304,14 @@ bool WriteServiceScript(const std::string& path, const std::map<int, std::string
           add(media(CueTypeVideo, kMpeg1), "Intro") && add(media(CueTypeVideo, kAvi), "Announcements") &&
           add(media(CueTypeSound, kSound), "Prelude")))
         return false;
+    if (files.count(kSlideShow)) {
+        // The program makes the slides' pictures when it opens the script.
+        auto show = media(CueTypePowerPoint, kSlideShow);
+        if (auto* m = dynamic_cast<CMediaItem*>(show.get()))
+            SetPresentationSlideCount(*m, 2, m->Foreground.Path);
+        if (!add(std::move(show), "Mission report"))
+            return false;
+    }
     doc.RenumberCues();
     return doc.OnSaveDocument(wxString::FromUTF8(path));
 }
@@ -345,6 +427,19 @@ TEST_F(LiveOutputPairs, EveryKindAfterEveryOtherIsShownOnTheOutput)
     std::map<int, std::string> files;
     if (const std::string skip = MakeMedia(root, files); !skip.empty())
         GTEST_SKIP() << skip;
+    std::string noShow;
+    if (const std::string presentation = MakePresentation(root, noShow); !presentation.empty())
+        files[kSlideShow] = presentation;
+    else
+        std::fprintf(stderr, "the slide-show cue is left out of the walk: %s\n", noShow.c_str());
+    // The kinds under test; the rows of the script are the kinds before kBlack, in order.
+    std::vector<int> kinds;
+    for (int kind = 0; kind < kKindCount; ++kind)
+        if (kind != kSlideShow || files.count(kSlideShow))
+            kinds.push_back(kind);
+    const int rows = files.count(kSlideShow) ? kSlideShow + 1 : kSound + 1;
+    // The program makes the slides' pictures of the presentation, not this process.
+    SetPowerPointMode(kNoPowerPointMode);
     const std::string script = root + "/Sunday Service.cvk";
     ASSERT_TRUE(WriteServiceScript(script, files));
     std::vector<std::string> env = benchprogram::PrepareProgram(root + "/program", "CANTIVO_START_TIMES");
@@ -423,10 +518,10 @@ TEST_F(LiveOutputPairs, EveryKindAfterEveryOtherIsShownOnTheOutput)
                     std::this_thread::sleep_for(std::chrono::milliseconds(500));
                 }
             m_rowButtons = FindRowButtons(Read({0, 0, 1920, 1080}), 1920, 1080, control.y + 80);
-            return int(m_rowButtons.size()) == kRows;
+            return int(m_rowButtons.size()) == rows;
         },
         20000))
-        << "found " << m_rowButtons.size() << " rows' play buttons of " << kRows;
+        << "found " << m_rowButtons.size() << " rows' play buttons of " << rows;
     // The tool bar's Play button (the same green, above the rows) and the band above the
     // rows that holds "Now Playing" and the clock.
     m_band = {control.x, control.y, control.width, m_rowButtons.front().y - control.y - 30};
@@ -486,11 +581,25 @@ TEST_F(LiveOutputPairs, EveryKindAfterEveryOtherIsShownOnTheOutput)
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
         return cleared;
     };
-    for (int kind = 0; kind < kKindCount; ++kind) {
+    // The office's show over the output display.
+    const auto showUp = [&] { return ForeignWindowOnTop(display, program.pid, m_output); };
+    for (int kind : kinds) {
         ASSERT_TRUE(stopAll()) << "Stop All leaves the output lit";
         fire(kind, ByF11);
         // Until the picture has come and stays (its transition is over).
-        if (kind == kBlack || kind == kSound) {
+        if (kind == kSlideShow) {
+            // The first show starts the office and makes the slides' pictures.
+            ASSERT_TRUE(WaitFor(showUp, 90000)) << "the slide show does not come over a clear output";
+            std::vector<float> last;
+            EXPECT_TRUE(WaitFor(
+                [&] {
+                    const std::vector<float> now = OutputGrid();
+                    const bool settled = LitShare(Read(m_output)) > 0.5 && GridDistance(now, last) < 1;
+                    last = now;
+                    return settled;
+                },
+                8000));
+        } else if (kind == kBlack || kind == kSound) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         } else {
             std::vector<float> last;
@@ -547,7 +656,26 @@ TEST_F(LiveOutputPairs, EveryKindAfterEveryOtherIsShownOnTheOutput)
 
         const auto fault = [&](const std::string& what) { faults.push_back(pair + ": " + what); };
         bool shown = false;
-        if (IsVideo(kind)) {
+        if (before == kSlideShow && kind != kSound && !WaitFor([&] { return !showUp(); }, 4000))
+            fault("the slide show stays over the output");
+        if (kind == kSlideShow) {
+            // The still slide comes at once, the office's show over it when the
+            // presentation is open.
+            if (!WaitFor(showUp, 20000))
+                fault("the office's show does not come over the output");
+            shown = WaitFor([&] { return GridDistance(OutputGrid(), looks[kind]) < 12; }, 4000);
+            if (!shown)
+                fault("the output does not show the first slide (distance " +
+                      std::to_string(GridDistance(OutputGrid(), looks[kind])) + ")");
+        } else if (before == kSlideShow && kind == kSound) {
+            // A sound plays under the show.
+            if (!showUp())
+                fault("the slide show ended with the sound");
+            shown = WaitFor([&] { return GridDistance(OutputGrid(), looks[before]) < 12; }, 3000);
+            if (!shown)
+                fault("the slide show's slide went with the sound (distance " +
+                      std::to_string(GridDistance(OutputGrid(), looks[before])) + ")");
+        } else if (IsVideo(kind)) {
             shown = WaitFor(
                 [&] {
                     const Pixels now = Read(m_output);
@@ -616,8 +744,10 @@ TEST_F(LiveOutputPairs, EveryKindAfterEveryOtherIsShownOnTheOutput)
 
     // Every ordered pair, as one walk; the ways of firing take turns.
     ASSERT_TRUE(stopAll());
-    const std::vector<int> walk = EveryPairWalk(kKindCount);
-    ASSERT_EQ(walk.size(), size_t(kKindCount * (kKindCount - 1) + 1));
+    std::vector<int> walk = EveryPairWalk(int(kinds.size()));
+    ASSERT_EQ(walk.size(), kinds.size() * (kinds.size() - 1) + 1);
+    for (int& step : walk)
+        step = kinds[size_t(step)];
     fire(walk.front(), ByRowButton);
     check(walk.front(), walk.front(), "the row's play button");
     for (size_t i = 1; i < walk.size(); ++i) {
