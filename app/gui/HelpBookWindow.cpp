@@ -1,5 +1,6 @@
 #include "app/gui/HelpBookWindow.h"
 
+#include <wx/app.h>
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -11,6 +12,7 @@
 #include <wx/html/htmlfilt.h>
 #include <wx/html/htmlwin.h>
 #include <wx/toolbar.h>
+#include <wx/toplevel.h>
 
 #include <gtk/gtk.h>
 
@@ -99,6 +101,17 @@ wxBookCtrlBase* FindBookCtrl(wxWindow& window)
     return nullptr;
 }
 
+bool OtherWindowKeepsProgram(const wxWindow& self)
+{
+    for (const wxWindow* window : wxTopLevelWindows) {
+        const auto* top = dynamic_cast<const wxTopLevelWindow*>(window);
+        if (top && top != &self && !top->IsBeingDeleted() && !wxPendingDelete.Member(top) &&
+            top->ShouldPreventAppExit())
+            return true;
+    }
+    return false;
+}
+
 class CBookController : public wxHtmlHelpController {
 public:
     // No bookmarks: the window keeps no settings between runs, so they would not last.
@@ -133,6 +146,18 @@ protected:
         // window manager's close of a plain frame then, so the reader could not close the
         // help without ending the dialog first.
         frame->SetExtraStyle(frame->GetExtraStyle() | wxTOPLEVEL_EX_DIALOG);
+        // Closing only hides the window: the next Help shows it again at once (a window
+        // made a second time is laid out badly by the toolkit: a scroll bar given less
+        // than no room, with a GTK warning). Once no window that keeps the program
+        // running is left, it closes for real, or the program could not end.
+        frame->Bind(wxEVT_CLOSE_WINDOW, [frame](wxCloseEvent& event) {
+            if (!event.CanVeto() || !OtherWindowKeepsProgram(*frame)) {
+                event.Skip();
+                return;
+            }
+            event.Veto();
+            frame->Hide();
+        });
         if (m_spanish)
             TranslateLabels(*frame);
         // Room for the book's pages and for every tab of the navigation beside them. The

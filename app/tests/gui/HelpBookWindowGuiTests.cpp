@@ -82,12 +82,12 @@ TEST(HelpBookWindow, TheSettingsDialogsHelpOpensTheBookAtThePagesTopic)
         const auto pressHelp = [&] {
             for (auto [index, context] : {std::pair{int(CSettingsDlg::PageRemotes), helptopic::kSettingsRemotes},
                                           std::pair{int(CSettingsDlg::PageScriptPane), helptopic::kSettingsScriptPane}}) {
-                // The help window closed by its close button while the dialog is up: the
-                // next Help opens it again, at the topic and with room for its tabs.
+                // The help window's close button works while the dialog is up; it only
+                // hides the window, and the next Help shows the same one at the topic.
                 if (opened) {
                     gtk_window_close(GTK_WINDOW(opened->GetHandle()));
                     Pump();
-                    EXPECT_EQ(help->GetFrame(), nullptr);
+                    EXPECT_FALSE(opened->IsShown());
                 }
                 dialog->SetStartPage(index);
                 wxWindow* button = dialog->FindWindow(SettingsControlId(IDC_SETTINGS_HELP));
@@ -111,6 +111,9 @@ TEST(HelpBookWindow, TheSettingsDialogsHelpOpensTheBookAtThePagesTopic)
                 ASSERT_NE(tabs, nullptr);
                 for (size_t i = 0; i < tabs->GetPageCount(); ++i)
                     EXPECT_GT(tabs->GetPage(i)->GetSize().GetHeight(), help->GetFrame()->FromDIP(200)) << i;
+                if (opened) {
+                    EXPECT_EQ(help->GetFrame(), opened);
+                }
                 opened = help->GetFrame();
             }
         };
