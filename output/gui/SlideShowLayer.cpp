@@ -276,7 +276,15 @@ void SetSlideShowHooks(SlideShowHooks hooks)
     Hooks() = std::move(hooks);
 }
 
-CPPViewCtrl::CPPViewCtrl() : m_document(std::make_unique<CPdfDocument>()) {}
+CPPViewCtrl::CPPViewCtrl() : m_document(std::make_unique<CPdfDocument>()), m_raiseAgain(this)
+{
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (m_live == Live::Running)
+            RaiseShowWindow(m_showWindow);
+        if (m_live == Live::Running && --m_raisesLeft > 0)
+            m_raiseAgain.StartOnce(900);
+    });
+}
 
 CPPViewCtrl::~CPPViewCtrl()
 {
@@ -446,6 +454,12 @@ void CPPViewCtrl::OnLiveOpened(unsigned token, const ImpressShowOpened& opened)
     if (hooks.activateControlWindow)
         hooks.activateControlWindow();
     RaiseShowWindow(m_showWindow);
+    // A window manager raises the program's windows, the output window among them, with
+    // the control window it activates, after the show's raise was taken (the show then
+    // lies under the output until its next step): the raise is taken again while the
+    // manager settles.
+    m_raisesLeft = 2;
+    m_raiseAgain.StartOnce(300);
 }
 
 void CPPViewCtrl::LiveStep(bool ok, const ImpressShowState& state)
@@ -502,6 +516,7 @@ void CPPViewCtrl::FallBackToStill(const wxString& reason)
 
 void CPPViewCtrl::StopLive()
 {
+    m_raiseAgain.Stop();
     m_grabber.reset();
     if (m_live != Live::Off)
         CImpressShow::Get().Stop();

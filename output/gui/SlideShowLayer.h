@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <wx/event.h>
+#include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include <cstdint>
@@ -171,6 +172,9 @@ private:
     int m_mouseShown = -1;
     std::unique_ptr<CShowGrabber> m_grabber;
     uint64_t m_showPictures = 0;
+    // The show's raise taken again after it opened (see OnLiveOpened).
+    wxTimer m_raiseAgain;
+    int m_raisesLeft = 0;
 
     friend class CShowGrabber;
     friend void DeliverLiveShowEvent(CImpressShow::Event event, int slide);

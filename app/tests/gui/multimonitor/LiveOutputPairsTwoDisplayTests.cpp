@@ -587,26 +587,19 @@ TEST_F(LiveOutputPairs, EveryKindAfterEveryOtherIsShownOnTheOutput)
         ASSERT_TRUE(stopAll()) << "Stop All leaves the output lit";
         fire(kind, ByF11);
         // Until the picture has come and stays (its transition is over).
-        if (kind == kSlideShow) {
-            // The first show starts the office and makes the slides' pictures.
-            ASSERT_TRUE(WaitFor(showUp, 90000)) << "the slide show does not come over a clear output";
-            std::vector<float> last;
-            EXPECT_TRUE(WaitFor(
-                [&] {
-                    const std::vector<float> now = OutputGrid();
-                    const bool settled = LitShare(Read(m_output)) > 0.5 && GridDistance(now, last) < 1;
-                    last = now;
-                    return settled;
-                },
-                8000));
-        } else if (kind == kBlack || kind == kSound) {
+        if (kind == kBlack || kind == kSound) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         } else {
+            // The first show starts the office and makes the slides' pictures.
+            if (kind == kSlideShow) {
+                ASSERT_TRUE(WaitFor(showUp, 90000)) << "the slide show does not come over a clear output";
+            }
+            const double lit = kind == kSlideShow ? 0.5 : 0.002;
             std::vector<float> last;
             EXPECT_TRUE(WaitFor(
                 [&] {
                     const std::vector<float> now = OutputGrid();
-                    const bool settled = LitShare(Read(m_output)) > 0.002 && GridDistance(now, last) < 1;
+                    const bool settled = LitShare(Read(m_output)) > lit && GridDistance(now, last) < 1;
                     last = now;
                     return settled || IsVideo(kind);
                 },
