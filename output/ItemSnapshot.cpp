@@ -10,14 +10,18 @@
 #include "media/ThumbnailCache.h"
 #include "model/DBItem.h"
 #include "model/ItemFactory.h"
+#include "model/LyricItem.h"
 #include "model/MediaItem.h"
 #include "model/TextItem.h"
 #include "output/ItemPicture.h"
 #include "output/MonitorConfig.h"
 #include "platform/Paths.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 wxDEFINE_EVENT(EVT_THUMBNAIL_READY, wxThreadEvent);
 
@@ -241,6 +245,49 @@ void SetVerseThumbnailCentered(CMediaItem& item, int slide, const CRgbaPicture& 
 
 namespace {
 
+// The texts a picture of one page does without (the other pages' texts and notes, a song's
+// stanzas) set aside while the cue is cloned for it, and put back: a cue of long pages,
+// cloned whole for the thumbnail of each of its pages, held the window for seconds.
+class CTextsAside {
+public:
+    CTextsAside(CMediaItem& item, int slide) : m_item(item), m_slide(slide)
+    {
+        // Room first: the swaps that follow cannot fail.
+        const int count = item.Slides.GetSize();
+        m_pages.resize(size_t(std::max(count, 0)));
+        auto* song = dynamic_cast<CLyricItem*>(&item);
+        m_stanzas.resize(song ? song->Content.size() : 0);
+        for (int i = 0; i < count; ++i)
+            SwapPage(i);
+        for (size_t i = 0; i < m_stanzas.size(); ++i)
+            m_stanzas[i].swap(song->Content[i].Text);
+    }
+    ~CTextsAside()
+    {
+        for (int i = 0; i < m_item.Slides.GetSize() && size_t(i) < m_pages.size(); ++i)
+            SwapPage(i);
+        if (auto* song = dynamic_cast<CLyricItem*>(&m_item))
+            for (size_t i = 0; i < song->Content.size() && i < m_stanzas.size(); ++i)
+                m_stanzas[i].swap(song->Content[i].Text);
+    }
+    CTextsAside(const CTextsAside&) = delete;
+    CTextsAside& operator=(const CTextsAside&) = delete;
+
+private:
+    void SwapPage(int i)
+    {
+        if (i == m_slide)
+            return;
+        m_pages[size_t(i)].first.swap(m_item.Slides[i].Text);
+        m_pages[size_t(i)].second.swap(m_item.Slides[i].Note);
+    }
+
+    CMediaItem& m_item;
+    const int m_slide;
+    std::vector<std::pair<wxString, wxString>> m_pages;
+    std::vector<wxString> m_stanzas;
+};
+
 void PostOrDraw(CMediaItem& item, wxEvtHandler* window, int width, int height, int slide,
                 std::unique_ptr<CThumbFileRequest> file)
 {
@@ -249,6 +296,7 @@ void PostOrDraw(CMediaItem& item, wxEvtHandler* window, int width, int height, i
     item.CurrentPage = slide;
     std::unique_ptr<CItemSnapshot> snapshot;
     try {
+        CTextsAside aside(item, slide);
         snapshot = std::make_unique<CItemSnapshot>(item);
     } catch (...) {
         item.CurrentPage = saved;

@@ -6,7 +6,7 @@
 # information of window classes that the core libraries only name.
 #   CANTIVO_FUZZ_SECONDS  seconds per target (60)
 #   CANTIVO_FUZZ_BUILD_DIR  the build folder (build-fuzz)
-#   CANTIVO_FUZZ_JOBS  targets run side by side (3)
+#   CANTIVO_FUZZ_JOBS  targets run side by side (one more than the cores this may use)
 #   CANTIVO_FUZZ_ONLY  a ctest regular expression of the targets to run (all of them)
 #   CANTIVO_JOBS  compiler jobs of the build
 #   CANTIVO_FUZZ_TARGETS  what to build (fuzzers: every target); CANTIVO_FUZZ_BUILD_ONLY=1 builds only
@@ -33,9 +33,13 @@ CC=clang CXX=clang++ CANTIVO_BUILD_DIR="$build" CANTIVO_BUILD_TYPE=RelWithDebInf
   -DCMAKE_SHARED_LINKER_FLAGS="$links" -DCMAKE_MODULE_LINKER_FLAGS="$links" -DCANTIVO_FUZZ_SECONDS="$seconds"
 [ -n "${CANTIVO_FUZZ_BUILD_ONLY:-}" ] && exit 0
 cd "$build"
-# The targets share the machine's cores with nothing else here: they run side by side.
+# The targets share the machine's cores with nothing else here: they run side by side, one more
+# than the cores, so that every target has its seconds and the stage still ends in time (29 targets
+# two at a time on two cores make 15 rounds, over 30 minutes; three at a time make 10). A target
+# waiting on its disk or in its start-up leaves its core to the others meanwhile.
+jobs=${CANTIVO_FUZZ_JOBS:-$(( $(nproc) + 1 ))}
 # The runtime is loaded after the C++ library the fuzzer brings, which it then checks no further.
 ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:verify_asan_link_order=0} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1} \
   LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/fuzz/lsan.supp} \
   ctest -L '^fuzz$' ${CANTIVO_FUZZ_ONLY:+-R "$CANTIVO_FUZZ_ONLY"} --output-on-failure --no-tests=error \
-  -j"${CANTIVO_FUZZ_JOBS:-3}"
+  -j"$jobs"

@@ -157,45 +157,19 @@ int LineTextTop(const wxRect& box, int textHeight)
     return textHeight <= box.height ? box.y + (box.height - textHeight) / 2 : box.GetBottom() + 1 - textHeight;
 }
 
-// Word wrap: whole words on each line, as many whole lines as the rectangle holds. A
-// line cut at the bottom would lose its descenders and underscores; when more of the
-// note follows, the last line shown ends in an ellipsis instead.
+// Word wrap, as LayOutNoteLines does, drawn: a line cut at the bottom would lose its
+// descenders and underscores, so only whole lines are drawn; when more of the note
+// follows, the last line shown ends in an ellipsis instead.
 void DrawNoteLines(wxDC& dc, const wxString& note, const wxRect& area)
 {
     const int lineHeight = std::max(1, dc.GetCharHeight());
-    const int room = area.height / lineHeight;
-    if (room <= 0)
+    NoteLines laid = LayOutNoteLines(dc, note, area.width, area.height / lineHeight);
+    if (laid.lines.empty())
         return;
-    wxString text = note;
-    while (text.EndsWith("\n"))
-        text.RemoveLast();
-    std::vector<wxString> lines;
-    bool more = false;
-    for (const wxString& paragraph : wxSplit(text, '\n', '\0')) {
-        wxString rest = paragraph;
-        do {
-            if (static_cast<int>(lines.size()) == room) {
-                more = true;
-                break;
-            }
-            size_t fit = FittingLength(dc, rest, area.width);
-            // A line that breaks ends at the last blank before the first word that does not fit.
-            if (fit < rest.length()) {
-                const size_t space = rest.Left(fit + 1).find_last_of(' ');
-                if (space != wxString::npos && space > 0)
-                    fit = space;
-            }
-            lines.push_back(rest.Left(fit));
-            rest = rest.Mid(fit);
-            rest.Trim(false);
-        } while (!rest.empty());
-        if (more)
-            break;
-    }
-    if (more)
-        lines.back() = FitText(dc, lines.back() + wxString(wxUniChar(0x2026)), area.width);
+    if (laid.more)
+        laid.lines.back() = FitText(dc, laid.lines.back() + wxString(wxUniChar(0x2026)), area.width);
     int y = area.y;
-    for (const wxString& line : lines) {
+    for (const wxString& line : laid.lines) {
         dc.DrawText(line, area.x, y);
         y += lineHeight;
     }
@@ -212,6 +186,45 @@ wxString DescribeMedia(const CMediaData& media)
 wxColour InverseColour(const wxColour& colour)
 {
     return wxColour(255 - colour.Red(), 255 - colour.Green(), 255 - colour.Blue());
+}
+
+// The note is read by positions, a line at a time: no more of it is copied or measured than
+// the lines hold (a page of one line of a megabyte, copied and split whole at every paint,
+// held the window for seconds).
+NoteLines LayOutNoteLines(wxDC& dc, const wxString& note, int width, int room)
+{
+    NoteLines laid;
+    if (room <= 0)
+        return laid;
+    size_t end = note.length();
+    while (end > 0 && note[end - 1] == '\n')
+        --end;
+    const size_t most = size_t(std::max(width, 1)) + 1;
+    size_t at = 0;
+    while (at < end) {
+        const size_t stop = std::min(note.find('\n', at), end);
+        // Each paragraph takes a line at least, an empty one too.
+        do {
+            if (static_cast<int>(laid.lines.size()) == room) {
+                laid.more = true;
+                return laid;
+            }
+            const wxString rest = note.Mid(at, std::min(stop - at, most));
+            size_t fit = rest.empty() ? 0 : FittingLength(dc, rest, width);
+            // A line that breaks ends at the last blank before the first word that does not fit.
+            if (fit < stop - at) {
+                const size_t space = rest.Left(fit + 1).find_last_of(' ');
+                if (space != wxString::npos && space > 0)
+                    fit = space;
+            }
+            laid.lines.push_back(rest.Left(fit));
+            at += fit;
+            while (at < stop && wxIsspace(note[at]))
+                ++at;
+        } while (at < stop);
+        at = stop + 1;
+    }
+    return laid;
 }
 
 // ---------------------------------------------------------------- backgrounds
@@ -622,7 +635,8 @@ void CMessageRecordItemEdit::Draw(const CellDrawArgs& args)
     }
     wxString caption = args.record.m_strName;
     if (pageRow && cue && cue->HasSubItems() && !args.ctx.columns->IsFullView() && !args.record.GetNote().empty()) {
-        wxString note = args.record.GetNote();
+        // The caption shows no more characters than its width has pixels.
+        wxString note = args.record.GetNote().Left(size_t(std::max(name.width, 0)) + 2);
         note.Replace("\n", "\\");
         caption += " " + note;
     }

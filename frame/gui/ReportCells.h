@@ -49,6 +49,15 @@ struct CellDrawArgs {
 // The inverse of a colour: each of red, green and blue replaced by 255 minus it.
 wxColour InverseColour(const wxColour& colour);
 
+// A note laid out in a width by word wrap: whole words on each line (a word wider than the
+// line is cut), a line for each paragraph at least, at most `room` lines; `more` when the
+// note goes on past them. Only the characters the lines can hold are read and measured.
+struct NoteLines {
+    std::vector<wxString> lines;
+    bool more = false;
+};
+NoteLines LayOutNoteLines(wxDC& dc, const wxString& note, int width, int room);
+
 // A plain cell painting its caption in the script view's colours.
 class CBaseItem {
 public:

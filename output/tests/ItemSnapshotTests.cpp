@@ -152,6 +152,56 @@ TEST_F(Thumbnails, AsynchronousRequestShowsTheDrawingPictureUntilAnswered)
     EXPECT_EQ(cue->Thumbnails.GetAt(0), nullptr);
 }
 
+// A page's thumbnail takes a copy of the cue with that page's text only: the other pages'
+// texts and notes and the song's stanzas stay out of it (copied whole for each page's
+// thumbnail, a song of long lines held the window for seconds), draw as the page does
+// here, and are all in the cue again afterwards.
+TEST_F(Thumbnails, PageSnapshotHoldsOnlyItsPageTextAndLeavesTheCueWhole)
+{
+    Output(1920, 1080);
+    RecordingPoster poster;
+    SetThumbnailPoster(&poster);
+    wxEvtHandler window;
+    CLyricItem song;
+    song.Slides.RemoveAll();
+    song.Foreground.SourceType = kSourceEmbeddedText;
+    song.Background.SourceType = kSourceColor;
+    song.Background.BackgroundColor = 0x204080;
+    for (int page = 0; page < 3; ++page) {
+        CVerse slide(page == 1 ? SlideChorus : SlideVerse);
+        slide.Text = kWhiteText;
+        slide.Text.Replace("HI", wxString::Format("P%d", page));
+        slide.Note = wxString::Format("note %d", page);
+        slide.NoteType = 2;
+        slide.Background = song.Background;
+        song.Slides.Add(slide);
+        CVerse10WithText stanza(page + 1, SlideVerse);
+        stanza.Text = wxString::Format("stanza %d", page);
+        song.Content.push_back(stanza);
+    }
+    const CLyricItem before(song);
+    for (int page = 0; page < 3; ++page) {
+        GetVerseThumbnail(song, &window, 240, 180, page, false, false);
+    }
+    ASSERT_EQ(poster.requests.size(), 3u);
+    for (int page = 0; page < 3; ++page) {
+        SCOPED_TRACE(page);
+        const auto* copy = dynamic_cast<const CLyricItem*>(poster.requests[size_t(page)].snapshot->m_pItem.get());
+        ASSERT_NE(copy, nullptr);
+        for (int other = 0; other < 3; ++other) {
+            EXPECT_EQ(copy->Slides[other].Text, other == page ? before.Slides[other].Text : wxString());
+            EXPECT_EQ(copy->Slides[other].Note, other == page ? before.Slides[other].Note : wxString());
+            EXPECT_TRUE(copy->Content[size_t(other)].Text.empty());
+            EXPECT_TRUE(SameSlide(song.Slides[other], before.Slides[other]));
+            EXPECT_EQ(song.Content[size_t(other)].Text, before.Content[size_t(other)].Text);
+        }
+        CRgbaPicture here(240, 135);
+        RenderItemPicture(&song, here, page, true, true, -1, false, 0);
+        CThumbnailReply reply = DrawThumbnailRequest(*poster.requests[size_t(page)].snapshot, 240, 135, page, nullptr);
+        EXPECT_TRUE(Same(here, reply.picture));
+    }
+}
+
 TEST_F(Thumbnails, RemoteInterfaceOnWritesTheCuePreviewFile)
 {
     Output(1920, 1080);

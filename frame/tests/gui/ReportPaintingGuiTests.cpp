@@ -422,6 +422,58 @@ TEST_F(ReportPaintingTest, ANoteOfAMegabyteLineShowsItsFirstLines)
     }
 }
 
+// The note's layout reads no more of the note than its lines hold: of a megabyte line only the
+// first lines are laid out, each within the width, words whole where a blank allows; paragraphs
+// take a line each, a run of blanks between lines is passed over however long it is.
+TEST_F(ReportPaintingTest, NoteLayoutIsBoundedByItsLines)
+{
+    wxBitmap bitmap(10, 10, 24);
+    wxMemoryDC dc(bitmap);
+    dc.SetFont(Report().GetPaintManager().GetTextFont());
+    const int width = 300;
+    wxString words;
+    while (words.length() < 1048576)
+        words += "abcdefg ";
+    const struct {
+        wxString note;
+        int room;
+        std::vector<wxString> lines;   // empty: checked by the bounds only
+        bool more;
+    } cases[] = {
+        {wxString(wxUniChar('x'), 1048576), 3, {}, true},
+        {words, 3, {}, true},
+        {"ab\n\ncd\n\n", 5, {"ab", "", "cd"}, false},
+        {"ab\ncd\nef", 2, {"ab", "cd"}, true},
+        {"a" + wxString(' ', 100000) + "b", 3, {}, false},
+        {"", 3, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note.Left(12));
+        const NoteLines laid = LayOutNoteLines(dc, c.note, width, c.room);
+        EXPECT_EQ(laid.more, c.more);
+        EXPECT_LE(laid.lines.size(), size_t(c.room));
+        if (!c.lines.empty()) {
+            EXPECT_EQ(laid.lines, c.lines);
+        }
+        size_t laidOut = 0;
+        for (const wxString& line : laid.lines) {
+            EXPECT_LE(dc.GetTextExtent(line.Strip(wxString::trailing)).x, width) << line.Left(20);
+            laidOut += line.length();
+            if (c.note == words && !line.empty()) {
+                EXPECT_TRUE(line.EndsWith("abcdefg") || line.EndsWith(" ")) << line.Right(10);
+            }
+        }
+        EXPECT_LE(laidOut, size_t(c.room) * (width + 1));
+        if (c.note.StartsWith("a ")) {
+            ASSERT_EQ(laid.lines.size(), 2u);
+            EXPECT_EQ(laid.lines[1], "b");
+        }
+        if (c.note.length() >= 1048576) {
+            EXPECT_EQ(laid.lines.size(), size_t(c.room));
+        }
+    }
+}
+
 TEST_F(ReportPaintingTest, ChorusPageNamesTakeTheHighlightColour)
 {
     CLyricItem* song = Paged(1, 2);   // a verse, then a chorus
