@@ -20,6 +20,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 namespace {
 constexpr unsigned kSelectPassageDialog = 342;
 constexpr char kSection[] = "SelectPassage";
@@ -232,6 +234,21 @@ void CSelectPassageDlg::BuildControls()
     };
 }
 
+void CSelectPassageDlg::FitVersionBox()
+{
+    // The boxes were placed once, before the versions were known: the version box takes
+    // the room its longest name needs from the passage box beside it (which keeps enough
+    // for a reference).
+    versionCombo->InvalidateBestSize();
+    const wxRect version = versionCombo->GetRect();
+    const wxRect passage = passageCombo->GetRect();
+    const int extra = std::min(versionCombo->GetBestSize().x - version.width, passage.width - FromDIP(100));
+    if (extra <= 0)
+        return;
+    versionCombo->SetSize(version.x, version.y, version.width + extra, version.height);
+    passageCombo->SetSize(passage.x + extra, passage.y, passage.width - extra, passage.height);
+}
+
 void CSelectPassageDlg::FollowPreviewFrame()
 {
     CPreviewWnd* preview = GetPreviewWnd();
@@ -289,6 +306,7 @@ bool CSelectPassageDlg::OnInitDialog()
     if (m_gallery)
         m_gallery->SetItem(m_workingCue.get());
     CBibleEngine::Init(m_workingCue.get(), this, m_multiSelection, m_selected, m_profile);
+    FitVersionBox();
     if (auto* button = dynamic_cast<CIconButton*>(FindWindow(IDC_PASSAGE_MODE)))
         button->SetCheck(1);
     UpdateCount();

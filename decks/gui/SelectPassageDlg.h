@@ -62,6 +62,7 @@ private:
     void BuildControls();
     wxSizer* BuildPreviewArea();
     void ShowWorkingCue();
+    void FitVersionBox();
     void FollowPreviewFrame();
     void AddHits(const std::vector<int>& rows);
     void EndWith(int code);

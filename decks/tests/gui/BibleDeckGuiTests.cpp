@@ -775,6 +775,18 @@ TEST_F(SelectPassage, SelectHandsOverTheCuesInListOrderAndCancelLeavesNone)
     again->Destroy();
 }
 
+// The version box shows its whole name: it takes the room from the passage box beside it.
+TEST_F(SelectPassage, TheVersionBoxHoldsItsLongestNameBesideThePassageBox)
+{
+    CSelectPassageDlg* dialog = Open(false);
+    const wxRect version = dialog->versionCombo->GetRect();
+    const wxRect passage = dialog->passageCombo->GetRect();
+    EXPECT_GE(version.width, dialog->versionCombo->GetBestSize().x) << dialog->versionCombo->GetValue();
+    EXPECT_LT(version.GetRight(), passage.x);
+    EXPECT_GE(passage.width, dialog->FromDIP(100));
+    dialog->Destroy();
+}
+
 TEST_F(SelectPassage, SingleModeGoReplacesTheEntryAndAddNeedsAnEmptyList)
 {
     CSelectPassageDlg* dialog = Open(false);

@@ -238,6 +238,13 @@ TEST_F(ResourceManagerTest, TitleIsHeavyArial)
     EXPECT_EQ(Control(CResourceManagerDlg::IDC_TITLE)->GetLabel(), "Select and install from:");
 }
 
+// The installation's progress bar is drawn as tall as a progress bar, not as a thin line.
+TEST_F(ResourceManagerTest, TheProgressBarIsAsTallAsAProgressBar)
+{
+    EXPECT_GE(dialog->GetProgress()->GetSize().y, 14);
+    EXPECT_GE(dialog->GetProgress()->GetBestSize().y, 14);
+}
+
 // Help is offered only where the help book is there to open.
 TEST_F(ResourceManagerTest, HelpIsEnabledOnlyWithTheHelpBook)
 {
