@@ -8,7 +8,8 @@
 #
 #   scripts/help-screenshots.sh [build-dir [language...]]   (default: build en es)
 #
-# Needs Xvfb, openbox, xdotool, xwininfo and ffmpeg (all in scripts/packages.txt).
+# Needs Xvfb, openbox, xdotool, xwininfo and ffmpeg (all in scripts/packages.txt), and
+# unshare (util-linux) with unprivileged user namespaces for the private /home.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
@@ -19,6 +20,22 @@ program="$build/bin/cantivo"
 for tool in Xvfb openbox xdotool xwininfo ffmpeg; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/packages.txt)" >&2; exit 1; }
 done
+
+# The pictures show the user's folders: they read as an ordinary volunteer's home
+# (/home/volunteer), made in a private mount namespace over an empty /home, so that
+# nothing is written to the real /home and no temporary folder's name shows.
+if [ -z "${CANTIVO_SHOTS_PRIVATE_HOME:-}" ]; then
+  if unshare --user --map-root-user --mount true 2>/dev/null; then
+    exec env CANTIVO_SHOTS_PRIVATE_HOME=1 unshare --user --map-root-user --mount "$0" "$build" "${languages[@]}"
+  fi
+  echo "cannot make a private /home here (unprivileged user namespaces are off): the pictures show a temporary folder" >&2
+  volunteer=""
+else
+  # Only ever inside the namespace made above: its root is the user, mapped alone.
+  [ "$(awk '{print $1, $3}' /proc/self/uid_map)" = "0 1" ] || { echo "not in a private namespace" >&2; exit 1; }
+  mount -t tmpfs -o mode=755 tmpfs /home
+  volunteer=/home/volunteer
+fi
 
 work=$(mktemp -d /tmp/help-screenshots.XXXXXX)
 pids=()
@@ -174,7 +191,8 @@ EOF
 
 shoot() {
   local lang=$1 images="$top/help/$1/images"
-  local home="$work/$lang"
+  local home="${volunteer:-$work/$lang}"
+  rm -rf "$home"
   mkdir -p "$home/run" "$images"
   chmod 700 "$home/run"
 
@@ -227,9 +245,9 @@ Por favor, apaguen sus teléfonos")
     # Add Songs > From Files..., "Song text file", the file, Next, Import.
     click $(at 76 73) 1.5
     click $(at 249 101) 1
-    xdotool mousemove $(at 330 117); sleep 0.5
-    xdotool mousemove $(at 560 117); sleep 0.3
-    xdotool mousemove $(at 560 142); sleep 0.5; xdotool click 1; sleep 2
+    # By keys: the menu's width (and where its submenu opens) differs between languages.
+    xdotool key Down; sleep 0.3; xdotool key Right; sleep 0.5
+    xdotool key Down; sleep 0.3; xdotool key Return; sleep 2
     local dialog
     dialog=$(window "Import Songs")
     xdotool windowactivate --sync "$dialog" key Down Return; sleep 2

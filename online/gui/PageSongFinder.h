@@ -244,6 +244,8 @@ public:
     static int& FinderSearchFlag();
 
 private:
+    // A menu's text in the program's language (the English one where the table has none).
+    static wxString MenuText(unsigned id, const char* english);
     void BuildControls();
     void BuildToolBars();
     void InitPage();

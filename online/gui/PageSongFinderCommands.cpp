@@ -193,43 +193,49 @@ int CPageSongFinder::GetListMenuId() const
     }
 }
 
+wxString CPageSongFinder::MenuText(unsigned id, const char* english)
+{
+    const wxString text = LoadResString(id);
+    return text.empty() ? wxString::FromUTF8(english) : text;
+}
+
 std::unique_ptr<wxMenu> CPageSongFinder::BuildListMenu(int menuId)
 {
     auto menu = std::make_unique<wxMenu>();
-    const auto add = [this](wxMenu& to, int command, const char* label) {
-        wxMenuItem* item = to.Append(ItemId(command), label);
+    const auto add = [this](wxMenu& to, int command, unsigned textId, const char* label) {
+        wxMenuItem* item = to.Append(ItemId(command), MenuText(textId, label));
         item->Enable(IsCommandEnabled(command));
     };
     switch (menuId) {
     case kFinderMenuFound:
     case kFinderMenuFoundPco:
-        add(*menu, kFinderCmdPlay, "Play");
-        add(*menu, kFinderCmdInsertSong, "Insert Song in Script");
-        add(*menu, kFinderCmdDeleteSongs, "Delete Song(s)");
-        add(*menu, kFinderCmdImportSongs, "Import Songs...");
-        add(*menu, kFinderCmdExportSongs, "Export Songs...");
-        add(*menu, kFinderCmdAddToGroup, "Add to Song Group...");
-        add(*menu, kFinderCmdRemoveFromGroup, "Remove from Song Group...");
-        add(*menu, kFinderCmdEditSong, "Edit Song...");
+        add(*menu, kFinderCmdPlay, 220, "Play");
+        add(*menu, kFinderCmdInsertSong, 66778, "Insert Song in Script");
+        add(*menu, kFinderCmdDeleteSongs, 66779, "Delete Song(s)");
+        add(*menu, kFinderCmdImportSongs, 66780, "Import Songs...");
+        add(*menu, kFinderCmdExportSongs, 66774, "Export Songs...");
+        add(*menu, kFinderCmdAddToGroup, 66781, "Add to Song Group...");
+        add(*menu, kFinderCmdRemoveFromGroup, 66782, "Remove from Song Group...");
+        add(*menu, kFinderCmdEditSong, 66783, "Edit Song...");
         if (menuId == kFinderMenuFoundPco)
-            add(*menu, kFinderCmdUnlinkPco, "Unlink Song from PCO");
+            add(*menu, kFinderCmdUnlinkPco, 66784, "Unlink Song from PCO");
         break;
-    case kFinderMenuOnline: add(*menu, kFinderCmdAddToLibrary, "Add Song to Song Library"); break;
+    case kFinderMenuOnline: add(*menu, kFinderCmdAddToLibrary, 66785, "Add Song to Song Library"); break;
     case kFinderMenuTeamlyre:
-        add(*menu, kFinderCmdIgnoreSong, "Ignore Song");
-        add(*menu, kFinderCmdAddToLibrary, "Link Song...");
+        add(*menu, kFinderCmdIgnoreSong, 66786, "Ignore Song");
+        add(*menu, kFinderCmdAddToLibrary, 66787, "Link Song...");
         break;
     case kFinderMenuSynchora: {
-        add(*menu, kFinderCmdPlay, "Play");
-        add(*menu, kFinderCmdInsertSong, "Insert Song in Script");
-        add(*menu, kFinderCmdLinkSynchora, "Link Song...");
+        add(*menu, kFinderCmdPlay, 220, "Play");
+        add(*menu, kFinderCmdInsertSong, 66778, "Insert Song in Script");
+        add(*menu, kFinderCmdLinkSynchora, 66787, "Link Song...");
         auto* sync = new wxMenu;
-        add(*sync, kFinderCmdSyncLibrary, "Library");
-        add(*sync, kFinderCmdSyncPlaylist, "Playlist");
-        menu->AppendSubMenu(sync, "Synchronize");
-        add(*menu, kFinderCmdAddToGroup, "Add to Song Group...");
-        add(*menu, kFinderCmdRemoveFromGroup, "Remove from Song Group...");
-        add(*menu, kFinderCmdEditSong, "Edit Song...");
+        add(*sync, kFinderCmdSyncLibrary, 189, "Library");
+        add(*sync, kFinderCmdSyncPlaylist, 66789, "Playlist");
+        menu->AppendSubMenu(sync, MenuText(66788, "Synchronize"));
+        add(*menu, kFinderCmdAddToGroup, 66781, "Add to Song Group...");
+        add(*menu, kFinderCmdRemoveFromGroup, 66782, "Remove from Song Group...");
+        add(*menu, kFinderCmdEditSong, 66783, "Edit Song...");
         break;
     }
     default: break;
@@ -240,22 +246,22 @@ std::unique_ptr<wxMenu> CPageSongFinder::BuildListMenu(int menuId)
 std::unique_ptr<wxMenu> CPageSongFinder::BuildLibraryToolsMenu()
 {
     auto menu = std::make_unique<wxMenu>();
-    const auto add = [this](wxMenu& to, int command, const char* label) {
-        wxMenuItem* item = to.Append(ItemId(command), label);
+    const auto add = [this](wxMenu& to, int command, unsigned textId, const char* label) {
+        wxMenuItem* item = to.Append(ItemId(command), MenuText(textId, label));
         item->Enable(IsCommandEnabled(command));
     };
     auto* adding = new wxMenu;
-    add(*adding, kFinderCmdFromScratch, "From Scratch...");
-    add(*adding, kFinderCmdFromFiles, "From Files...");
-    add(*adding, kFinderCmdFromSlides, "From PowerPoint Slides");
-    menu->AppendSubMenu(adding, "Add Songs");
-    add(*menu, kFinderCmdExportSongsTools, "Export Songs...");
-    add(*menu, kFinderCmdPrintSongs, "Print Songs...");
-    add(*menu, kFinderCmdCheckMedia, "C&heck Media Files in Library");
-    add(*menu, kFinderCmdBackUpLibrary, "&Back Up Library");
-    add(*menu, kFinderCmdRestoreLibrary, "&Restore Library...");
-    add(*menu, kFinderCmdCompactLibrary, "&Compact and Repair Library");
-    add(*menu, kFinderCmdSongSettings, "Song Settings...");
+    add(*adding, kFinderCmdFromScratch, 66770, "From Scratch...");
+    add(*adding, kFinderCmdFromFiles, 66771, "From Files...");
+    add(*adding, kFinderCmdFromSlides, 66772, "From PowerPoint Slides");
+    menu->AppendSubMenu(adding, MenuText(66773, "Add Songs"));
+    add(*menu, kFinderCmdExportSongsTools, 66774, "Export Songs...");
+    add(*menu, kFinderCmdPrintSongs, 66775, "Print Songs...");
+    add(*menu, kFinderCmdCheckMedia, 66776, "C&heck Media Files in Library");
+    add(*menu, kFinderCmdBackUpLibrary, 33385, "&Back Up Library");
+    add(*menu, kFinderCmdRestoreLibrary, 33425, "&Restore Library...");
+    add(*menu, kFinderCmdCompactLibrary, 33386, "&Compact and Repair Library");
+    add(*menu, kFinderCmdSongSettings, 66777, "Song Settings...");
     return menu;
 }
 
@@ -633,11 +639,11 @@ void CPageSongFinder::IgnoreTeamlyreSong()
 std::unique_ptr<wxMenu> CPageSongFinder::BuildTeamlyreMenu()
 {
     auto menu = std::make_unique<wxMenu>();
-    menu->Append(MapCommandId(kFinderTlRetrieveSets), "Retrieve Sets");
-    menu->Append(MapCommandId(kFinderTlCopySet), "Copy Set to Script Pane");
-    menu->Append(MapCommandId(kFinderTlDeleteSet), "Delete Set List");
-    menu->Append(MapCommandId(kFinderTlDeleteAllSets), "Delete All Set Lists");
-    menu->Append(MapCommandId(kFinderTlSettings), "Teamlyre Settings");
+    menu->Append(MapCommandId(kFinderTlRetrieveSets), MenuText(66790, "Retrieve Sets"));
+    menu->Append(MapCommandId(kFinderTlCopySet), MenuText(66791, "Copy Set to Script Pane"));
+    menu->Append(MapCommandId(kFinderTlDeleteSet), MenuText(66792, "Delete Set List"));
+    menu->Append(MapCommandId(kFinderTlDeleteAllSets), MenuText(66793, "Delete All Set Lists"));
+    menu->Append(MapCommandId(kFinderTlSettings), MenuText(67404, "Teamlyre Settings"));
     return menu;
 }
 

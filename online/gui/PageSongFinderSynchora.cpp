@@ -278,17 +278,17 @@ void CPageSongFinder::RunSynchoraCommand(int command)
 std::unique_ptr<wxMenu> CPageSongFinder::BuildSynchoraMenu()
 {
     auto menu = std::make_unique<wxMenu>();
-    const auto add = [this](wxMenu& to, int command, const char* label) {
-        wxMenuItem* item = to.Append(SynchoraMenuItemId(command), label);
+    const auto add = [this](wxMenu& to, int command, unsigned textId, const char* label) {
+        wxMenuItem* item = to.Append(SynchoraMenuItemId(command), MenuText(textId, label));
         item->Enable(IsCommandEnabled(command));
     };
-    add(*menu, kFinderCmdViewPlaylist, "View Playlist...");
-    add(*menu, kFinderCmdCopyPlaylistCues, "Copy Playlist Cues to Script");
+    add(*menu, kFinderCmdViewPlaylist, 66794, "View Playlist...");
+    add(*menu, kFinderCmdCopyPlaylistCues, 66795, "Copy Playlist Cues to Script");
     auto* sync = new wxMenu;
-    add(*sync, kFinderCmdSyncLibrary, "Library");
-    add(*sync, kFinderCmdSyncPlaylist, "Playlist");
-    menu->AppendSubMenu(sync, "Synchronize");
-    add(*menu, kFinderCmdSynchoraSettings, "Synchora Settings...");
+    add(*sync, kFinderCmdSyncLibrary, 189, "Library");
+    add(*sync, kFinderCmdSyncPlaylist, 66789, "Playlist");
+    menu->AppendSubMenu(sync, MenuText(66788, "Synchronize"));
+    add(*menu, kFinderCmdSynchoraSettings, 66796, "Synchora Settings...");
     return menu;
 }
 

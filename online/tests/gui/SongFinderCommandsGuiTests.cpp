@@ -20,6 +20,7 @@
 #include "online/gui/SongDragData.h"
 #include "online/gui/SongListPrintout.h"
 #include "platform/Profile.h"
+#include "platform/StringTable.h"
 #include "testsupport/EventPump.h"
 #include "testsupport/PopupMenuWatch.h"
 #include "testsupport/PrintToFile.h"
@@ -228,6 +229,19 @@ TEST_F(FinderCommandsGuiTest, ListMenusAndToolsMenuFollowTheirRules)
     EXPECT_FALSE(finder->IsCommandEnabled(kFinderCmdDeleteSongs));
     EXPECT_TRUE(finder->IsCommandEnabled(kFinderCmdPrintSongs));
     TheSongLibrary().SetLocked(false);
+
+    // The menus speak the program's language.
+    wxString error;
+    ASSERT_TRUE(StringTable::LoadSpanishLibrary(StringTable::DefaultSpanishLibraryPath(), &error)) << error;
+    tools = finder->BuildLibraryToolsMenu();
+    const std::vector<wxString> spanish = MenuLabels(*tools);
+    const wxString fromFiles = tools->FindItemByPosition(0)->GetSubMenu()->FindItemByPosition(1)->GetItemLabelText();
+    const std::vector<wxString> spanishFound = MenuLabels(*finder->BuildListMenu(kFinderMenuFound));
+    StringTable::SetCurrentModule(nullptr);
+    EXPECT_EQ(spanish.front(), wxString::FromUTF8("Añadir canciones"));
+    EXPECT_EQ(spanish.back(), wxString::FromUTF8("Configuración de canciones..."));
+    EXPECT_EQ(fromFiles, "Desde archivos...");
+    EXPECT_EQ(spanishFound.front(), "Reproducir");
 }
 
 // A right click on a row opens one menu; its choice runs once and nothing is left open
