@@ -73,6 +73,23 @@ wxString FormatCDDriveEntry(const wxString& drive)
     return wxString::Format("Audio CD (%s)", drive);
 }
 
+bool IsAudioDeckMenuItemEnabled(int command, const AudioDeckMenuState& state)
+{
+    switch (command) {
+    case 6810: return !state.cdMode;                                   // CD Player
+    case 6815: return state.cdMode;                                    // Cue Player
+    case 33091: return !state.cdMode && state.modified;                // Save Script
+    case 6790: return state.cdMode ? state.hasTracks : !state.listEmpty; // Print Script...
+    case 33093: return !state.cdMode && !state.locked;                 // Insert Sound...
+    case 33089:                                                        // New Script
+    case 33090:                                                        // Open Script...
+    case 33092:                                                        // Save Script As...
+    case 6795:                                                         // Check Media...
+    case 33026: return !state.cdMode;                                  // Script Properties...
+    default: return true;
+    }
+}
+
 CMainItem* CueDeckNextItem(const CCueEngine& engine, bool fromSelection)
 {
     const CCueRows& rows = engine.Rows();

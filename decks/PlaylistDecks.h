@@ -48,6 +48,19 @@ wxString FormatCDTrackRow(int track, int lengthSeconds);
 // "Audio CD (sr0)".
 wxString FormatCDDriveEntry(const wxString& drive);
 
+// What the audio deck's Options menu offers in each source mode. In the CD player only
+// "Cue Player", "Print Script..." (with tracks), "Help" and "Close"; in the cue player
+// everything but "Cue Player", with Save for unsaved changes, Insert Sound for a deck
+// that takes edits and Print for a list with cues.
+struct AudioDeckMenuState {
+    bool cdMode = false;
+    bool modified = false;
+    bool locked = false;
+    bool listEmpty = true;
+    bool hasTracks = false;
+};
+bool IsAudioDeckMenuItemEnabled(int command, const AudioDeckMenuState& state);
+
 // The cue deck's next cue for the preview: from the first selected row (fromSelection)
 // or the live row, the cue of the next row that can fire when it is a media cue; at the
 // last row, only in Loop (play mode 3) the first row's media cue.

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 
 namespace {
@@ -298,6 +299,33 @@ TEST(AudioDeckRules, TrackRowsAndDriveEntries)
     EXPECT_EQ(FormatCDDriveEntry("sr0"), "Audio CD (sr0)");
     EXPECT_EQ(CueDeckTitle("Cues", ""), "Cues");
     EXPECT_EQ(CueDeckTitle("Cues", "Sunday.cvs"), "Cues: Sunday.cvs");
+}
+
+TEST(AudioDeckRules, TheOptionsMenuOffersWhatTheSourceModeAllows)
+{
+    // Commands: 6810 CD Player, 6815 Cue Player, 33089 New, 33090 Open, 33091 Save,
+    // 33092 Save As, 6790 Print, 33093 Insert Sound, 6795 Check Media, 33026 Properties.
+    const int commands[] = {6810, 6815, 33089, 33090, 33091, 33092, 6790, 33093, 6795, 33026};
+    struct Case {
+        const char* what;
+        AudioDeckMenuState state;
+        std::array<bool, 10> enabled;
+    };
+    const Case cases[] = {
+        // The cue player never offers itself; returning to it would stop what plays.
+        {"cue player, saved, empty list", {false, false, false, true, false},
+         {true, false, true, true, false, true, false, true, true, true}},
+        {"cue player, changed, with cues, locked", {false, true, true, false, true},
+         {true, false, true, true, true, true, true, false, true, true}},
+        {"CD player with tracks", {true, true, false, false, true},
+         {false, true, false, false, false, false, true, false, false, false}},
+        {"CD player without tracks", {true, false, false, false, false},
+         {false, true, false, false, false, false, false, false, false, false}},
+    };
+    for (const Case& c : cases)
+        for (size_t i = 0; i < std::size(commands); ++i)
+            EXPECT_EQ(IsAudioDeckMenuItemEnabled(commands[i], c.state), c.enabled[i]) << c.what << ", " << commands[i];
+    EXPECT_TRUE(IsAudioDeckMenuItemEnabled(33084, AudioDeckMenuState{true}));  // Help
 }
 
 // ---------------------------------------------------------------- cue deck
