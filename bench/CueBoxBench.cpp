@@ -90,16 +90,15 @@ std::unique_ptr<CLyricItem> SixStanzaSong(int32_t uid)
 // Opens the song in the hidden box and waits for its first paint; the time in ms.
 double OpenToFirstPaint(wxFrame* frame, CCuePropertiesDialog2* box, CLyricItem* song)
 {
-    bool painted = false;
     const auto start = std::chrono::steady_clock::now();
     box->ShowCue(frame, song, -1, PageCue, false, -1, ViewStandard, false, false);
-    benchmain::WatchPaints(box, painted);
-    while (!painted && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+    benchmain::PaintWatch watch(box);
+    while (!watch.Painted() && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
         wxTheApp->Yield(true);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     box->CloseForDocument(nullptr, nullptr);
     for (int i = 0; i < 20; ++i) wxTheApp->Yield(true);
-    return painted ? ms : 1e9;
+    return watch.Painted() ? ms : 1e9;
 }
 
 bool OpenTimings()

@@ -1,6 +1,7 @@
 #include "controls/gui/IconButton.h"
 
 #include "controls/gui/ControlHooks.h"
+#include "controls/gui/ThemeAttributes.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
@@ -31,6 +32,12 @@ wxBitmap DisabledBlend(const wxBitmap& bitmap)
     return wxBitmap(image);
 }
 
+CThemeAttributes& ButtonAttributes()
+{
+    static CThemeAttributes attributes;
+    return attributes;
+}
+
 } // namespace
 
 CIconButton::CIconButton(wxWindow* parent, wxWindowID id, const wxString& label, unsigned buttonType,
@@ -52,6 +59,12 @@ CIconButton::CIconButton(wxWindow* parent, wxWindowID id, const wxString& label,
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CIconButton::OnCaptureLost, this);
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) { Refresh(); e.Skip(); });
     Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) { Refresh(); e.Skip(); });
+    ButtonAttributes().Watch(this);
+}
+
+wxVisualAttributes CIconButton::GetDefaultAttributes() const
+{
+    return ButtonAttributes().Get([this] { return wxControl::GetDefaultAttributes(); });
 }
 
 wxSize CIconButton::DoGetBestSize() const

@@ -51,6 +51,8 @@ public:
     };
     Layout ComputeLayout(const wxSize& size, bool pressed, bool focused) const;
 
+    // The theme's font and colours, as the toolkit gives them for any icon button.
+    wxVisualAttributes GetDefaultAttributes() const override;
     bool AcceptsFocus() const override { return true; }
     bool HasTransparentBackground() override { return (m_ownStyle & ICONBUTTON_NOFACE) != 0; }
 

@@ -1,4 +1,5 @@
 #include "controls/gui/OtherListControls.h"
+#include "controls/gui/ThemeAttributes.h"
 
 #include "base/GlobalHelpers.h"
 #include "controls/PathHistory.h"
@@ -15,10 +16,24 @@
 
 // ---------------------------------------------------------------- separator combo
 
+namespace {
+CThemeAttributes& CSeparatorComboBoxAttributes()
+{
+    static CThemeAttributes attributes;
+    return attributes;
+}
+} // namespace
+
 CSeparatorComboBox::CSeparatorComboBox(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                                        long style)
     : wxOwnerDrawnComboBox(parent, id, wxString(), pos, size, 0, nullptr, style)
 {
+    CSeparatorComboBoxAttributes().Watch(this);
+}
+
+wxVisualAttributes CSeparatorComboBox::GetDefaultAttributes() const
+{
+    return CSeparatorComboBoxAttributes().Get([this] { return wxOwnerDrawnComboBox::GetDefaultAttributes(); });
 }
 
 void CSeparatorComboBox::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const

@@ -1,4 +1,5 @@
 #include "controls/gui/TooltipControls.h"
+#include "controls/gui/ThemeAttributes.h"
 
 #include "base/GlobalHelpers.h"
 #include "base/gui/ContextMenuControls.h"
@@ -86,11 +87,25 @@ void CTooltipLBox::OnMotion(wxMouseEvent& event)
 
 // ---------------------------------------------------------------- enter combo
 
+namespace {
+CThemeAttributes& CEnterComboBoxAttributes()
+{
+    static CThemeAttributes attributes;
+    return attributes;
+}
+} // namespace
+
 CEnterComboBox::CEnterComboBox(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
 {
     Create(parent, id, wxString(), pos, size, 0, nullptr, style | wxTE_PROCESS_ENTER);
     SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     Bind(wxEVT_CHAR_HOOK, &CEnterComboBox::OnCharHook, this);
+    CEnterComboBoxAttributes().Watch(this);
+}
+
+wxVisualAttributes CEnterComboBox::GetDefaultAttributes() const
+{
+    return CEnterComboBoxAttributes().Get([this] { return wxOwnerDrawnComboBox::GetDefaultAttributes(); });
 }
 
 CEnterComboBox::ItemInfo* CEnterComboBox::Info(int index) const

@@ -1,14 +1,23 @@
 // Icon buttons on screen: radio groups, check toggles, the indeterminate overlay and
-// the small default button's black frame, by pixels.
+// the small default button's black frame, by pixels; the theme's font and colours the
+// program's buttons and combos keep.
 #include "controls/gui/IconButton.h"
 #include "controls/gui/ControlHooks.h"
+#include "controls/gui/OtherListControls.h"
+#include "controls/gui/TooltipControls.h"
 #include "GuiTestHelpers.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
+#include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/panel.h>
 #include <wx/uiaction.h>
+
+#include <gtk/gtk.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -155,4 +164,49 @@ TEST_F(IconButtonFixture, NullIconChangesNothingAndDisabledIconsBlend)
     const wxColour pixel = PixelAt(image, layout.icon.x + 8, layout.icon.y + 8);
     EXPECT_NE(pixel, *wxBLUE);
     EXPECT_GT(pixel.Blue(), pixel.Red());
+}
+
+// The buttons and combos keep the theme's font and colours for their kind: what they give
+// is what the toolkit gives for each control, in a frame and in a dialog alike, and again
+// after the theme changes to a dark one.
+TEST_F(IconButtonFixture, KindsKeepTheToolkitsThemeAttributes)
+{
+    auto* dialog = new wxDialog(frame, wxID_ANY, "dialog");
+    std::vector<wxControl*> controls;
+    for (wxWindow* parent : {static_cast<wxWindow*>(panel), static_cast<wxWindow*>(dialog)}) {
+        controls.push_back(new CIconButton(parent, wxID_ANY, "b", BUTTON_TYPE_PUSH, wxPoint(0, 0), wxSize(30, 30)));
+        controls.push_back(new CEnterComboBox(parent, wxID_ANY, wxPoint(0, 40), wxSize(120, -1)));
+        controls.push_back(new CSeparatorComboBox(parent, wxID_ANY, wxPoint(0, 80), wxSize(120, -1)));
+    }
+    frame->Show();
+    dialog->Show();
+    PumpEvents(20);
+    const auto expectToolkits = [&controls](const char* when) {
+        for (size_t i = 0; i < controls.size(); ++i) {
+            // Button, enter combo, separator combo; in the frame, then in the dialog.
+            SCOPED_TRACE(std::string(when) + ": control " + std::to_string(i));
+            wxControl* control = controls[i];
+            const wxVisualAttributes toolkit = control->wxControl::GetDefaultAttributes();
+            EXPECT_EQ(control->GetBackgroundColour(), toolkit.colBg);
+            EXPECT_EQ(control->GetForegroundColour(), toolkit.colFg);
+            if (!dynamic_cast<CEnterComboBox*>(control)) {   // sets its own font
+                EXPECT_EQ(control->GetFont(), toolkit.font);
+            }
+        }
+    };
+    expectToolkits("light");
+    const wxColour lightBackground = controls[0]->GetBackgroundColour();
+    GtkSettings* settings = gtk_settings_get_default();
+    gchar* theme = nullptr;
+    g_object_get(settings, "gtk-theme-name", &theme, nullptr);
+    g_object_set(settings, "gtk-theme-name", "HighContrastInverse", nullptr);
+    PumpEvents(20);
+    const bool changed = controls[0]->wxControl::GetDefaultAttributes().colBg != lightBackground;
+    expectToolkits("dark");
+    g_object_set(settings, "gtk-theme-name", theme, nullptr);
+    g_free(theme);
+    PumpEvents(20);
+    expectToolkits("back");
+    if (!changed)
+        GTEST_SKIP() << "the toolkit has no dark theme here";
 }
