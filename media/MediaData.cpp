@@ -6,6 +6,7 @@
 #include "base/GlobalHelpers.h"
 #include "media/MediaEnvironment.h"
 #include "base/XmlExchange.h"
+#include "media/ThumbnailCache.h"
 #include "media/TransitionTable.h"
 #include "platform/Archive.h"
 
@@ -429,6 +430,15 @@ void CMediaData::ProbeSource(IMediaOwner* item, int layer)
         GetMainOutputSize(width, height);
         sizeX = width;
         sizeY = height;
+        if (cueType == 9) {
+            // A presentation is as large as its slides: the cached picture of slide 1.
+            ImageFileInfo slide;
+            if (!GetMediaThumbnailFolder(path).empty() &&
+                ReadImageFileInfo(GetThumbnailFilePath(path, wxS("1")), slide)) {
+                sizeX = slide.Width;
+                sizeY = slide.Height;
+            }
+        }
         if (!(IsDefaultLayoutForCueType(LayoutType2, cueType) && Layout.Height != 0 && Layout.Width != 0))
             sizeToLayout();
         break;

@@ -1,6 +1,7 @@
 #include "media/ThumbnailCache.h"
 #include "media/MediaData.h"
 #include "media/MediaEnvironment.h"
+#include "media/tests/FakeMediaOwner.h"
 #include "platform/MessageBox.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -171,6 +172,46 @@ TEST(ThumbnailPictures, TransparentColourKeyIsOneStepAway)
         data.BackgroundColor = int32_t(c.colour);
         EXPECT_EQ(GetTransparentColorKey(data), c.key) << std::hex << c.colour;
     }
+}
+
+
+// A presentation's natural size is that of its slides, read from the cached picture of
+// slide 1; without that picture, and for other documents whose pages are cached alike,
+// it is the output's size.
+TEST_F(ThumbnailCache, PresentationSizeComesFromItsFirstSlidePicture)
+{
+    auto writePngHeader = [](const wxString& path, uint32_t width, uint32_t height) {
+        std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+        for (uint32_t v : {width, height})
+            for (int shift = 24; shift >= 0; shift -= 8)
+                png.push_back(char((v >> shift) & 0xFF));
+        png.append(std::string("\x08\x02\0\0\0\0\0\0\0", 9));
+        std::ofstream(path.utf8_str().data(), std::ios::binary) << png;
+    };
+    FakeMediaOwner show(9), pdf(17);
+    int outputWidth = 0, outputHeight = 0;
+    GetMainOutputSize(outputWidth, outputHeight);
+    ASSERT_NE(outputWidth, 640);
+
+    const wxString deck = MakeFile("deck.pptx", 10, 1000000);
+    CMediaDataFG unrendered;
+    unrendered.SetSource(deck, kSourceFile, &show, kLayerForeground);
+    EXPECT_EQ(unrendered.sizeX, outputWidth);
+    EXPECT_EQ(unrendered.sizeY, outputHeight);
+
+    const wxString document = MakeFile("notes.pdf", 10, 1000000);
+    for (const wxString& source : {deck, document}) {
+        ASSERT_TRUE(CreateMediaThumbnailFolder(source));
+        writePngHeader(GetThumbnailFilePath(source, "1"), 640, 360);
+    }
+    CMediaDataFG rendered;
+    rendered.SetSource(deck, kSourceFile, &show, kLayerForeground);
+    EXPECT_EQ(rendered.sizeX, 640);
+    EXPECT_EQ(rendered.sizeY, 360);
+    CMediaDataFG pages;
+    pages.SetSource(document, kSourceFile, &pdf, kLayerForeground);
+    EXPECT_EQ(pages.sizeX, outputWidth);
+    EXPECT_EQ(pages.sizeY, outputHeight);
 }
 
 } // namespace
