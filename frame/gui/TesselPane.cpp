@@ -15,6 +15,8 @@
 #include "output/gui/PreviewWnd.h"
 #include "platform/MessageBox.h"
 
+#include <algorithm>
+
 #include <wx/aui/auibar.h>
 #include <wx/combobox.h>
 #include <wx/listctrl.h>
@@ -38,6 +40,8 @@ constexpr unsigned kPlayTip = 41854;
 constexpr unsigned kSaveTextTitle = 32953;
 constexpr unsigned kUnableToSave = 51753;
 constexpr int kComboWidth = 140;
+// A long cue name widens the box up to here; beyond, the rest shows when it is opened.
+constexpr int kComboMaxWidth = 280;
 // Preview-source kinds of a page chosen in the list: shown only, or fired.
 constexpr int32_t kSourceKindShown = 2;
 constexpr int32_t kSourceKindFired = 6;
@@ -213,6 +217,8 @@ void CPaneTessel::OnInitialUpdate()
 void CPaneTessel::LayOutPane()
 {
     const wxSize client = GetClientSize();
+    // Text is measured in full only once the box is shown; the first fit came too early.
+    FitHistoryCombo(false);
     const int barHeight = m_toolBar ? m_toolBar->GetBestSize().y : FromDIP(26);
     if (m_toolBar)
         m_toolBar->SetSize(0, 0, client.x, barHeight);
@@ -280,6 +286,31 @@ void CPaneTessel::FillHistoryCombo()
     for (const wxString& name : m_history.ComboNames())
         m_combo->Append(name);
     m_combo->SetSelection(0);
+    FitHistoryCombo();
+}
+
+// The closed box shows its names in full: the entry and its button take more than the
+// box's first width on GTK ("(new Text cue" was all that showed), and the tool bar keeps
+// a control at the size it had when it was added unless told otherwise.
+void CPaneTessel::FitHistoryCombo(bool layOut)
+{
+    if (!m_combo || !m_toolBar)
+        return;
+    int textWidth = 0;
+    for (unsigned i = 0; i < m_combo->GetCount(); ++i)
+        textWidth = std::max(textWidth, m_combo->GetTextExtent(m_combo->GetString(i)).x);
+    const int width = std::clamp(m_combo->GetSizeFromTextSize(textWidth).x, FromDIP(kComboWidth),
+                                 FromDIP(kComboMaxWidth));
+    if (width == m_combo->GetSize().x)
+        return;
+    const wxSize size(width, m_combo->GetBestSize().y);
+    m_combo->SetMinSize(size);
+    m_combo->SetSize(size);
+    if (wxAuiToolBarItem* item = m_toolBar->FindTool(m_combo->GetId()))
+        item->SetMinSize(size);
+    m_toolBar->Realize();
+    if (layOut && m_firstUpdateDone)
+        LayOutPane();
 }
 
 void CPaneTessel::RefreshHistoryEntry0()
@@ -291,6 +322,7 @@ void CPaneTessel::RefreshHistoryEntry0()
     else
         m_combo->SetString(0, Cue()->GetName());
     m_combo->SetSelection(0);
+    FitHistoryCombo();
 }
 
 void CPaneTessel::NewQuickText()

@@ -74,6 +74,7 @@ public:
     void ClearHistory();
     void FillHistoryCombo();
     void RefreshHistoryEntry0();
+    void FitHistoryCombo(bool layOut = true);
 
     // A click in the page list (the first column also fires the page).
     void OnPageClicked(int row, bool firstColumn);

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/aui/auibar.h>
 #include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
@@ -185,6 +186,13 @@ TEST_F(TesselTest, PaneComboFollowsTheHistory)
     // The empty current cue became a new text cue.
     EXPECT_EQ(combo->GetString(0), NewTextCueTitle());
     EXPECT_EQ(combo->GetCount(), 3u);
+    // The closed box shows its names whole, and the tool bar gives it that room.
+    const auto showsWhole = [combo](const wxString& name) {
+        wxAuiToolBarItem* item = static_cast<wxAuiToolBar*>(combo->GetParent())->FindTool(combo->GetId());
+        const int needed = combo->GetSizeFromTextSize(combo->GetTextExtent(name).x).x;
+        return combo->GetSize().x >= needed && item && item->GetMinSize().x >= needed;
+    };
+    EXPECT_TRUE(showsWhole(NewTextCueTitle()));
     CTextItem* two = slots[2].get();
     pane->ChooseHistoryEntry(2);
     EXPECT_EQ(slots[0].get(), two);
@@ -196,6 +204,9 @@ TEST_F(TesselTest, PaneComboFollowsTheHistory)
     pane->RenameFromCombo();
     EXPECT_EQ(slots[0]->GetName(), "renamed");
     EXPECT_EQ(combo->GetString(0), "renamed");
+    combo->SetValue("Welcome and announcements");
+    pane->RenameFromCombo();
+    EXPECT_TRUE(showsWhole("Welcome and announcements"));
 
     // Eleven quick texts in the pane leave ten names at most.
     for (int i = 0; i < 11; ++i)
