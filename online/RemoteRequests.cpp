@@ -381,7 +381,9 @@ std::string CRemoteRequestHandler::HandleLogin(const RemoteRequest& request)
         });
     };
     const bool presenter = m_config.presenterOn && !m_config.presenterPassword.empty() && matches(m_config.presenterPassword);
-    const bool viewerMatch = matches(m_config.viewerPassword);
+    // Each check is a slow hash on purpose: a presenter's login is not hashed again for
+    // the viewer's password, which changes nothing for a presenter.
+    const bool viewerMatch = !presenter && matches(m_config.viewerPassword);
     const bool viewer = viewerMatch || m_config.viewerPassword.empty();
     const RemoteRole role = presenter ? RemoteRole::Presenter : viewer ? RemoteRole::Viewer : RemoteRole::None;
     m_throttle.EndCheck(request.address, role != RemoteRole::None);

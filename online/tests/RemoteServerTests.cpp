@@ -283,6 +283,29 @@ TEST_F(RemoteServer, LoginMatrix)
     }
 }
 
+// Every check is a slow hash: a login costs no more of them than its answer needs.
+TEST_F(RemoteServer, ALoginHashesOnlyWhatItsAnswerNeeds)
+{
+    auto checks = std::make_shared<std::atomic<int>>(0);
+    RemoteServerConfig config = Config(true, "pp", "vv");
+    config.checkPassword = [checks](const wxString& stored, const wxString& typed) {
+        ++*checks;
+        return stored == "stored:" + typed;
+    };
+    Start(std::move(config));
+    const struct {
+        const char* typed;
+        long status;
+        int checks;
+    } cases[] = {{"pp", 302, 1}, {"vv", 302, 2}, {"xx", 403, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        *checks = 0;
+        EXPECT_EQ(Login("/state", c.typed).status, c.status);
+        EXPECT_EQ(*checks, c.checks);
+    }
+}
+
 TEST_F(RemoteServer, EveryPathButTheLoginNeedsASessionAndPresenterPathsAPresenter)
 {
     Start(Config(true, "pp", "vv"));
