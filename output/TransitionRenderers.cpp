@@ -106,24 +106,39 @@ inline uint8_t Step(int o, int n, int k, int d)
     return uint8_t(o + (n - o) * k / d);
 }
 
-// The same for a whole picture: (n - o) * k / d looked up for every difference, so a
-// full-HD frame needs no division per byte.
+// The same for a whole picture: |n - o| * k / d as (|n - o| * F) >> 16, F the smallest
+// 16-bit factor that gives the exact quotient for every byte difference (one exists for
+// every k < d <= 36, the steps of any grain). No division or table look-up per byte, so
+// the row loop is vectorised (16 bytes at a time).
 class StepTable {
 public:
-    StepTable(int k, int d)
+    StepTable(int k, int d) : m_whole(k >= d)
     {
-        for (int diff = -255; diff <= 255; ++diff)
-            m_table[diff + 255] = int16_t(diff * k / d);
+        uint32_t low = 0;
+        for (uint32_t diff = 1; diff <= 255 && !m_whole; ++diff) {
+            const uint32_t q = diff * uint32_t(k) / uint32_t(d);
+            low = std::max(low, (q * 65536 + diff - 1) / diff);
+        }
+        m_factor = uint16_t(std::min<uint32_t>(low, 65535));
     }
-    uint8_t operator()(uint8_t o, uint8_t n) const { return uint8_t(o + m_table[n - o + 255]); }
     void Row(uint8_t* __restrict out, const uint8_t* __restrict o, const uint8_t* __restrict n, size_t bytes) const
     {
-        for (size_t i = 0; i < bytes; ++i)
-            out[i] = uint8_t(o[i] + m_table[n[i] - o[i] + 255]);
+        if (m_whole) {
+            std::memcpy(out, n, bytes);
+            return;
+        }
+        const uint16_t factor = m_factor;
+        for (size_t i = 0; i < bytes; ++i) {
+            const bool down = o[i] > n[i];
+            const uint8_t diff = down ? uint8_t(o[i] - n[i]) : uint8_t(n[i] - o[i]);
+            const uint8_t part = uint8_t((uint32_t(diff) * factor) >> 16);
+            out[i] = down ? uint8_t(o[i] - part) : uint8_t(o[i] + part);
+        }
     }
 
 private:
-    int16_t m_table[511];
+    bool m_whole;
+    uint16_t m_factor = 0;
 };
 
 // The dissolve and the crossfades read both pictures at the old picture's size; a new

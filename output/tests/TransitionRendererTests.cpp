@@ -115,6 +115,29 @@ TEST(BuiltInTransitions, DissolveFramesForGrains33And34)
     }
 }
 
+// Every pair of old and new byte at every step, for step counts from 1 to 36: the blend
+// is exact, with the division truncating toward zero.
+TEST(BuiltInTransitions, DissolveBlendsEveryBytePairExactly)
+{
+    CRgbaPicture from(256, 64), to(256, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 256; ++x)
+            for (int c = 0; c < 4; ++c) {
+                from.Pixel(x, y)[c] = uint8_t(x);
+                to.Pixel(x, y)[c] = uint8_t(y * 4 + c);
+            }
+    for (const int grain : {0, 1, 13, 29, 35}) {
+        CRgbaPicture old = from;
+        Recorder out(256, 64);
+        CTransitionStopEvent stop;
+        RenderBuiltInTransition(100000, out, stop, old, to, {0, 0, 256, 64}, grain, 0);
+        const int steps = 36 - grain;
+        ASSERT_EQ(out.frames.size(), size_t(steps + 2)) << "grain " << grain;
+        for (int k = 1; k <= steps; ++k)
+            ASSERT_TRUE(Same(out.frames[size_t(k)], Blend(from, to, k, steps))) << "grain " << grain << " step " << k;
+    }
+}
+
 TEST(BuiltInTransitions, DissolveStoppedInItsFirstSleepPaintsOldThenNew)
 {
     const CRgbaPicture from = Pattern(6, 4, 1), to = Pattern(6, 4, 250);
