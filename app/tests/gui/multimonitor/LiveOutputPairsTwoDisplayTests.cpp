@@ -100,6 +100,10 @@ float GridDistance(const std::vector<float>& a, const std::vector<float>& b)
     return sum / float(a.size());
 }
 
+// How long a fresh slide show may take to paint its first slide over its blank window: the
+// office's own start, seconds on a loaded two-core machine.
+constexpr int kShowFirstPaint = 15000;
+
 // Share of pixels that are lit, and of those strongly coloured.
 double LitShare(const Pixels& pixels)
 {
@@ -594,16 +598,20 @@ TEST_F(LiveOutputPairs, EveryKindAfterEveryOtherIsShownOnTheOutput)
             if (kind == kSlideShow) {
                 ASSERT_TRUE(WaitFor(showUp, 90000)) << "the slide show does not come over a clear output";
             }
-            const double lit = kind == kSlideShow ? 0.5 : 0.002;
+            // The office's show window comes up blank (its pale grey: lit, without
+            // colour) and paints its first slide later: the look is the blue slide.
+            const auto come = [&](const Pixels& now) {
+                return kind == kSlideShow ? ColouredShare(now) > 0.5 : LitShare(now) > 0.002;
+            };
             std::vector<float> last;
             EXPECT_TRUE(WaitFor(
                 [&] {
                     const std::vector<float> now = OutputGrid();
-                    const bool settled = LitShare(Read(m_output)) > lit && GridDistance(now, last) < 1;
+                    const bool settled = come(Read(m_output)) && GridDistance(now, last) < 1;
                     last = now;
                     return settled || IsVideo(kind);
                 },
-                8000))
+                kind == kSlideShow ? kShowFirstPaint : 8000))
                 << kKindNames[kind] << " does not come on a clear output";
             std::this_thread::sleep_for(std::chrono::milliseconds(IsVideo(kind) ? 1500 : 300));
         }
@@ -616,34 +624,40 @@ TEST_F(LiveOutputPairs, EveryKindAfterEveryOtherIsShownOnTheOutput)
     {
         ASSERT_TRUE(stopAll());
         fire(kPicture, ByRowButton);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        const Pixels all = Read(control);
-        const auto blue = [&](int x, int y) {
-            const unsigned long px = all[size_t(y * control.width + x)];
-            return ((px >> 16) & 0xFF) < 0x40 && ((px >> 8) & 0xFF) > 0x40 && ((px >> 8) & 0xFF) < 0x80 &&
-                   (px & 0xFF) > 0xA0;
-        };
-        // The topmost long run of the banner's blue in the right half: the picture's
-        // bottom rows, below its yellow box, are blue from edge to edge.
-        for (int y = 0; y < control.height && m_viewer.Empty(); ++y)
-            for (int x = control.width / 2, run = 0; x < control.width; ++x) {
-                run = blue(x, y) ? run + 1 : 0;
-                if (run >= 100 && (x + 1 == control.width || !blue(x + 1, y))) {
-                    // Its top: up while the left edge stays blue.
-                    int top = y;
-                    while (top > 0 && blue(x - run + 1, top - 1))
-                        --top;
-                    m_viewer = {control.x + x - run + 1, control.y + top, run, run * m_output.height / m_output.width};
-                    break;
+        // Looked for until the picture has reached the viewer (slower under load).
+        const auto findViewer = [&] {
+            const Pixels all = Read(control);
+            const auto blue = [&](int x, int y) {
+                const unsigned long px = all[size_t(y * control.width + x)];
+                return ((px >> 16) & 0xFF) < 0x40 && ((px >> 8) & 0xFF) > 0x40 && ((px >> 8) & 0xFF) < 0x80 &&
+                       (px & 0xFF) > 0xA0;
+            };
+            // The topmost long run of the banner's blue in the right half: the picture's
+            // bottom rows, below its yellow box, are blue from edge to edge.
+            for (int y = 0; y < control.height && m_viewer.Empty(); ++y)
+                for (int x = control.width / 2, run = 0; x < control.width; ++x) {
+                    run = blue(x, y) ? run + 1 : 0;
+                    if (run >= 100 && (x + 1 == control.width || !blue(x + 1, y))) {
+                        // Its top: up while the left edge stays blue.
+                        int top = y;
+                        while (top > 0 && blue(x - run + 1, top - 1))
+                            --top;
+                        m_viewer = {control.x + x - run + 1, control.y + top, run,
+                                    run * m_output.height / m_output.width};
+                        break;
+                    }
                 }
-            }
-        ASSERT_FALSE(m_viewer.Empty()) << "no viewer shows the output's picture";
+            return !m_viewer.Empty();
+        };
+        ASSERT_TRUE(WaitFor(findViewer, 8000)) << "no viewer shows the output's picture";
     }
     const auto viewerGrid = [&] { return Grid(Read(m_viewer), m_viewer.width, m_viewer.height, 16, 9); };
     const auto outputSmallGrid = [&] { return Grid(Read(m_output), m_output.width, m_output.height, 16, 9); };
 
     // Checks that kind is what the output shows after firing it over `before`.
     std::vector<std::string> faults;
+    // The longest a show's window stood blank over the output before its first slide.
+    Clock::duration longestFirstPaint{};
     const auto check = [&](int before, int kind, const std::string& way) {
         const std::string pair = std::string(kKindNames[kind]) + " by " + way + " after " + kKindNames[before];
 
@@ -656,7 +670,9 @@ TEST_F(LiveOutputPairs, EveryKindAfterEveryOtherIsShownOnTheOutput)
             // presentation is open.
             if (!WaitFor(showUp, 20000))
                 fault("the office's show does not come over the output");
-            shown = WaitFor([&] { return GridDistance(OutputGrid(), looks[kind]) < 12; }, 4000);
+            const auto up = Clock::now();
+            shown = WaitFor([&] { return GridDistance(OutputGrid(), looks[kind]) < 12; }, kShowFirstPaint);
+            longestFirstPaint = std::max(longestFirstPaint, Clock::now() - up);
             if (!shown)
                 fault("the output does not show the first slide (distance " +
                       std::to_string(GridDistance(OutputGrid(), looks[kind])) + ")");
@@ -751,6 +767,10 @@ TEST_F(LiveOutputPairs, EveryKindAfterEveryOtherIsShownOnTheOutput)
     for (const std::string& f : faults)
         list += "\n  " + f;
     EXPECT_TRUE(faults.empty()) << faults.size() << " of " << walk.size() << " fires went wrong:" << list;
+    if (files.count(kSlideShow))
+        std::printf("the longest a slide show's window stood over the output before its first slide: %lld ms\n",
+                    static_cast<long long>(
+                        std::chrono::duration_cast<std::chrono::milliseconds>(longestFirstPaint).count()));
 
     stopAll();
     std::lock_guard guard(saidLock);
