@@ -83,7 +83,11 @@ CMediaPipeline::StreamSource CDvdSubgraph::DiscStream()
     source.caps = "video/mpeg,mpegversion=2,systemstream=true";
     source.demuxer = "mpegpsdemux";
     source.wantPad = [this](const std::string& name) { return WantPad(name); };
-    source.reader = [this](std::vector<uint8_t>& data) { return m_reader.ReadBlocks(data, kBytesPerRead); };
+    source.reader = [this](std::vector<uint8_t>& data) {
+        const bool more = m_reader.ReadBlocks(data, kBytesPerRead);
+        NoticeProgress();
+        return more;
+    };
     if (m_subpictureOn) {
         // Subpicture stream n is 0x20 + n.
         source.isSubpicture = [this](const std::string& name) {
@@ -115,11 +119,26 @@ HRESULT CDvdSubgraph::Restart()
     return running ? m_pipeline.Run() : S_OK;
 }
 
+void CDvdSubgraph::NoticeProgress()
+{
+    const int64_t finish = m_noticeFinish.load();
+    if (finish <= 0 || m_finishNoticed.load())
+        return;
+    const int64_t now = m_reader.CurrentTime();
+    if (now <= 0 || now / 90000 * 10000000 < finish)
+        return;
+    // A disc's own graph events come every second or so; ours come only at the end of
+    // what plays, so the end of a span would otherwise pass unnoticed until then.
+    m_finishNoticed = true;
+    m_pipeline.PostNotice(EC_DVD_CURRENT_TIME);
+}
+
 template <class Move>
 HRESULT CDvdSubgraph::Reposition(Move move)
 {
     const bool running = m_pipeline.State() == 2;
     m_pipeline.Close();
+    m_finishNoticed = false;
     if (!m_reader.IsOpen() || !move())
         return E_FAIL;
     const HRESULT hr = m_pipeline.OpenStream(DiscStream(), m_path);
@@ -168,6 +187,8 @@ HRESULT CDvdSubgraph::SetPlaySpan(int64_t start, int64_t finish)
 {
     m_spanStart = start;
     m_spanFinish = finish;
+    m_noticeFinish = finish;
+    m_finishNoticed = false;
     return S_OK;
 }
 

@@ -10,6 +10,7 @@
 #include "modules/stagevid/MultigraphSession.h"
 
 #include <array>
+#include <atomic>
 #include <mutex>
 
 // Whether GStreamer has an element for each need (a need lists alternatives by factory
@@ -49,6 +50,9 @@ private:
     template <class Move>
     HRESULT Reposition(Move move);
     bool WantPad(const std::string& padName) const;
+    // Called after each read: once the read position reaches the play span's finish, the
+    // source posts a notice so that the control's pump asks whether the span has ended.
+    void NoticeProgress();
 
     CDvdReader m_reader;
     wxString m_source;
@@ -56,4 +60,8 @@ private:
     LONG m_subpictureStream = -1;
     bool m_subpictureOn = false;
     uint32_t m_lastTimecode = 0;
+    // The span finish in 100-ns units as the reading thread sees it (0: none), and
+    // whether the read position already passed it since the last repositioning.
+    std::atomic<int64_t> m_noticeFinish{0};
+    std::atomic<bool> m_finishNoticed{false};
 };

@@ -24,6 +24,7 @@ typedef struct _GstMessage GstMessage;
 // Graph event codes as the listener knows them.
 constexpr LONG EC_COMPLETE = 1;
 constexpr LONG EC_ERROR_STILLPLAYING = 8;
+constexpr LONG EC_DVD_CURRENT_TIME = 0x113;
 
 struct GraphEvent {
     LONG code = 0;
@@ -129,6 +130,8 @@ public:
     // while events are waiting.
     void SetEventNotify(std::function<void()> notify);
     bool TakeEvent(GraphEvent& event);
+    // Queues an event of the source's own (any thread) and wakes the listener.
+    void PostNotice(LONG code) { PostEvent(code); }
     void ClearEvents();
 
     const wxString& Path() const { return m_path; }

@@ -674,12 +674,14 @@ void CMovieWindow::PictureFadeProc(DWORD oldId, DWORD newId, ULONG time)
     const auto start = Clock::now();
     for (LONG i = 0; i <= 255;) {
         if (m_pictureFadeStop) {
-            mixer->SetAlpha(newId, 255);
+            if (newId)
+                mixer->SetAlpha(newId, 255);
             break;
         }
         if (oldId)
             mixer->SetAlpha(oldId, BYTE(255 - i));
-        mixer->SetAlpha(newId, BYTE(i));
+        if (newId)
+            mixer->SetAlpha(newId, BYTE(i));
         if (i == 255)
             break;
         if (stepMs > 0) {
@@ -705,7 +707,8 @@ HRESULT CMovieWindow::SetPictureOnVideo(const BYTE* picture, LONG size, ULONG co
     StopPictureFade();
     SlotRecord& slot = Current(1);
     DWORD oldId = 0;
-    const bool crossFade = (flags & 1) && picture && !m_fade.IsRunning();
+    // With the fade flag a null picture fades the old one out instead of cutting it.
+    const bool crossFade = (flags & 1) && !m_fade.IsRunning();
     if (crossFade) {
         oldId = slot.imageA;
         slot.imageA = 0;
@@ -714,6 +717,8 @@ HRESULT CMovieWindow::SetPictureOnVideo(const BYTE* picture, LONG size, ULONG co
         if (slot.imageA)
             mixer->DeleteImage(slot.imageA);
         slot.imageA = 0;
+        if (crossFade && oldId)
+            m_pictureFade = std::thread([this, oldId, time] { PictureFadeProc(oldId, 0, time); });
         return S_OK;
     }
     if (FAILED(mixer->AddImage(&slot.imageA, picture, size, 1, true, colourKey, crossFade ? 0 : 255)))

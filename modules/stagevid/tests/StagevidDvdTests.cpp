@@ -13,6 +13,7 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <mutex>
 #include <chrono>
 #include <cstdlib>
@@ -314,8 +315,13 @@ public:
     HRESULT OnPause(BSTR) override { return S_OK; }
     HRESULT OnEndOfClip(VARIANT_BOOL, LONG, LONG nFG) override
     {
+        // Where the clip stands when its end is told (a sink may call back in).
+        LONG position = -1;
+        if (ICVOVideoplaybackControl* c = control.load())
+            c->GetPosition(nFG, &position);
         std::lock_guard lock(m_lock);
         m_ends.push_back(nFG);
+        m_positions.push_back(position);
         return S_OK;
     }
     std::vector<LONG> Ends()
@@ -323,6 +329,12 @@ public:
         std::lock_guard lock(m_lock);
         return m_ends;
     }
+    std::vector<LONG> Positions()
+    {
+        std::lock_guard lock(m_lock);
+        return m_positions;
+    }
+    std::atomic<ICVOVideoplaybackControl*> control{nullptr};
     HRESULT OnError(LONG) override { return S_OK; }
     HRESULT OnNextClip(BSTR) override { return S_OK; }
     HRESULT OnCyclePlay(BSTR) override { return S_OK; }
@@ -330,6 +342,7 @@ private:
     ComRefCount m_refs;
     std::mutex m_lock;
     std::vector<LONG> m_ends;
+    std::vector<LONG> m_positions;
 };
 
 TEST_F(StagevidDvd, ControlPlaysATitleAndReportsItsEnd)
@@ -362,6 +375,21 @@ TEST_F(StagevidDvd, ControlPlaysATitleAndReportsItsEnd)
     while (sink.Ends().empty() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(10ms);
     EXPECT_EQ(sink.Ends(), std::vector<LONG>{0});
+    // With a play span the clip ends where the span finishes, well before the title's end
+    // (played in real time, so the position told is the span's).
+    setenv("CANTIVO_MEDIA_SYNC", "1", 1);
+    sink.control = control.Get();
+    ASSERT_EQ(control->PreLoadSource(0, media.Get()), S_OK);
+    ASSERT_EQ(navigator->PlayTitle(0, 1, 0, -1), S_OK);
+    ASSERT_EQ(control->SetPlaySpan(0, 0, 3000), S_OK);
+    ASSERT_EQ(control->Play(0, 0), S_OK);
+    const auto spanUntil = std::chrono::steady_clock::now() + 30s;
+    while (sink.Ends().size() < 2 && std::chrono::steady_clock::now() < spanUntil)
+        std::this_thread::sleep_for(10ms);
+    sink.control = nullptr;
+    ASSERT_EQ(sink.Ends().size(), 2u);
+    EXPECT_GE(sink.Positions()[1], 3000);
+    EXPECT_LT(sink.Positions()[1], 6000);
     ComUnadvise(control.Get(), DIID__ICVOVideoplaybackControlEvents, cookie);
     control->RemoveRenderWindow(&m_target);
 }

@@ -370,6 +370,37 @@ TEST_F(Stagevid, CrossFadeOf500MsLasts500Ms)
     EXPECT_NEAR(best, 500, 40);
 }
 
+// Removing the picture over the video with the fade flag fades it out rather than
+// cutting it; stopping the picture fade then takes it away at once.
+TEST_F(Stagevid, PictureOverVideoRemovedWithFadeFadesOut)
+{
+    ASSERT_EQ(m_control->AddRenderWindow(&m_target, nullptr, 0, 0), S_OK);
+    CVideoFrame white;
+    white.width = 2;
+    white.height = 2;
+    white.pixels.assign(16, 255);
+    size_t size = 0;
+    BYTE* bmp = EncodeDibBlock(white, true, 0, &size);
+    ASSERT_NE(bmp, nullptr);
+    ASSERT_EQ(m_control->SetPictureOnVideo(2, 2, bmp, LONG(size), 0x00FF00FF, nullptr, 0, 0), S_OK);
+    CoTaskMemFree(bmp);
+    const auto centre = [&] {
+        auto frame = m_target.LastFrame();
+        return frame ? frame->pixels[(size_t(120) * 320 + 160) * 4] : 0;
+    };
+    for (int i = 0; i < 200 && centre() != 255; ++i)
+        m_target.WaitForFrames(m_target.FrameCount() + 1, 50);
+    ASSERT_EQ(centre(), 255);
+    // lTime 1000: a fade of about 21 s, far longer than the test needs.
+    ASSERT_EQ(m_control->SetPictureOnVideo(0, 0, nullptr, 0, 0x00FF00FF, nullptr, 1, 1000), S_OK);
+    ASSERT_TRUE(m_target.WaitForFrames(m_target.FrameCount() + 1, 5000));
+    EXPECT_GT(centre(), 100);
+    ASSERT_EQ(m_control->DeleteStaticSource(), S_OK);
+    for (int i = 0; i < 200 && centre() != 0; ++i)
+        m_target.WaitForFrames(m_target.FrameCount() + 1, 50);
+    EXPECT_EQ(centre(), 0);
+}
+
 TEST_F(Stagevid, MissingFileShowsItsMessageOnceAndFails)
 {
     ASSERT_EQ(m_control->AddRenderWindow(&m_target, nullptr, 0, 0), S_OK);
