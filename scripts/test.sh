@@ -43,9 +43,9 @@ stage "window tests"
 # that server cannot start skips them with a warning; failing tests fail the run.
 # The pair test of the live output (every kind of cue after every other, through the
 # built program, slide shows included) takes about 4 minutes of this stage, the whole
-# stage about 5.5: 600 s where 300 s were before.
+# stage about 5.5 on a quiet machine and up to 9 where the office starts slowly: 900 s.
 multi=0
-timeout 600 "$top/output/tests/xdummy-run.sh" \
+timeout 900 "$top/output/tests/xdummy-run.sh" \
   ctest -L '^multimonitor$' --output-on-failure --no-tests=error -j1 || multi=$?
 case $multi in
   0) ;;

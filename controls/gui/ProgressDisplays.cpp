@@ -1,6 +1,7 @@
 #include "controls/gui/ProgressDisplays.h"
 
 #include "base/GlobalHelpers.h"
+#include "platform/gui/WidgetStyle.h"
 
 #include <wx/app.h>
 #include <wx/apptrait.h>
@@ -14,30 +15,14 @@
 #include <wx/time.h>
 #include <wx/utils.h>
 
-#include <gtk/gtk.h>
-
 #include <algorithm>
 #include <climits>
 
 void GiveGaugeBarHeight(wxGauge* gauge)
 {
-    static const char* const kName = "cantivo-full-height-progress";
-    static const bool styled = [] {
-        GtkCssProvider* css = gtk_css_provider_new();
-        gtk_css_provider_load_from_data(css,
-                                        "#cantivo-full-height-progress trough, #cantivo-full-height-progress progress"
-                                        " { min-height: 14px; }",
-                                        -1, nullptr);
-        if (GdkScreen* screen = gdk_screen_get_default())
-            gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(css),
-                                                      GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-        g_object_unref(css);
-        return true;
-    }();
-    (void)styled;
-    if (GtkWidget* widget = gauge->GetHandle())
-        gtk_widget_set_name(widget, kName);
-    gauge->InvalidateBestSize();
+    StyleWidgetByName(gauge, "cantivo-full-height-progress",
+                      "#cantivo-full-height-progress trough, #cantivo-full-height-progress progress"
+                      " { min-height: 14px; }");
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include "output/ViewerProperties.h"
 #include "output/gui/PreviewEngine.h"
 #include "platform/gui/PngImage.h"
+#include "platform/gui/WidgetStyle.h"
 #include "resources/pictures/BuiltInPictures.h"
 
 #include <wx/bmpbuttn.h>
@@ -28,8 +29,6 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-
-#include <gtk/gtk.h>
 
 #include <algorithm>
 #include <map>
@@ -178,21 +177,8 @@ wxString SlotTitle(const CMotionManager* slot)
 // The source combo of every play box lays its text in the row without that padding.
 void FitSourceComboToRow(wxChoice* combo)
 {
-    static const char* const kName = "cantivo-play-box-source";
-    static const bool styled = [] {
-        GtkCssProvider* css = gtk_css_provider_new();
-        gtk_css_provider_load_from_data(
-            css, "#cantivo-play-box-source button { min-height: 0; padding-top: 0; padding-bottom: 0; }", -1, nullptr);
-        if (GdkScreen* screen = gdk_screen_get_default())
-            gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(css),
-                                                      GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-        g_object_unref(css);
-        return true;
-    }();
-    (void)styled;
-    if (GtkWidget* widget = combo->GetHandle())
-        gtk_widget_set_name(widget, kName);
-    combo->InvalidateBestSize();
+    StyleWidgetByName(combo, "cantivo-play-box-source",
+                      "#cantivo-play-box-source button { min-height: 0; padding-top: 0; padding-bottom: 0; }");
 }
 
 // The button pictures, drawn at the given size: dark shapes on the light buttons, grey

@@ -246,6 +246,9 @@ public:
 private:
     // A menu's text in the program's language (the English one where the table has none).
     static wxString MenuText(unsigned id, const char* english);
+    // Appends a command of the page to a menu, in the program's language, enabled as the
+    // command is.
+    void AppendCommand(wxMenu& to, int command, unsigned textId, const char* label);
     void BuildControls();
     void BuildToolBars();
     void InitPage();

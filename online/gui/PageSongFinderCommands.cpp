@@ -203,8 +203,7 @@ std::unique_ptr<wxMenu> CPageSongFinder::BuildListMenu(int menuId)
 {
     auto menu = std::make_unique<wxMenu>();
     const auto add = [this](wxMenu& to, int command, unsigned textId, const char* label) {
-        wxMenuItem* item = to.Append(ItemId(command), MenuText(textId, label));
-        item->Enable(IsCommandEnabled(command));
+        AppendCommand(to, command, textId, label);
     };
     switch (menuId) {
     case kFinderMenuFound:
@@ -243,12 +242,17 @@ std::unique_ptr<wxMenu> CPageSongFinder::BuildListMenu(int menuId)
     return menu;
 }
 
+void CPageSongFinder::AppendCommand(wxMenu& to, int command, unsigned textId, const char* label)
+{
+    wxMenuItem* item = to.Append(ItemId(command), MenuText(textId, label));
+    item->Enable(IsCommandEnabled(command));
+}
+
 std::unique_ptr<wxMenu> CPageSongFinder::BuildLibraryToolsMenu()
 {
     auto menu = std::make_unique<wxMenu>();
     const auto add = [this](wxMenu& to, int command, unsigned textId, const char* label) {
-        wxMenuItem* item = to.Append(ItemId(command), MenuText(textId, label));
-        item->Enable(IsCommandEnabled(command));
+        AppendCommand(to, command, textId, label);
     };
     auto* adding = new wxMenu;
     add(*adding, kFinderCmdFromScratch, 66770, "From Scratch...");
