@@ -99,6 +99,30 @@ bool ScaleFigures(CSongLibraryState& lib, CBenchSongMaker& maker, int from, cons
 int main(int argc, char** argv)
 {
     wxInitializer init(argc, argv);
+    // SONG_BENCH_OPEN=<library kept by SONG_BENCH_KEEP>: only the searches of the grown
+    // library, for profiling them without building it again.
+    if (const char* kept = getenv("SONG_BENCH_OPEN")) {
+        CSongLibraryState& lib = TheSongLibrary();
+        lib.SongLibraryPath = wxString::FromUTF8(kept);
+        UpgradeSongLibrarySchema(false);
+        if (!lib.SongLibraryReady) return 1;
+        CDbSession& s = lib.SongLibrarySession;
+        const int rounds = getenv("SONG_BENCH_ROUNDS") ? atoi(getenv("SONG_BENCH_ROUNDS")) : 15;
+        for (const char* text : {"zephyrine", "lord"}) {
+            std::vector<double> ms;
+            size_t rows = 0;
+            for (int i = 0; i < rounds; ++i) {
+                const auto start = std::chrono::steady_clock::now();
+                rows = SearchSongLibrary(s, wxString::FromUTF8(text), SONG_SEARCH_LYRICS, -1, true).size();
+                ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            }
+            std::printf("%-10s %6zu songs  first %7.2f ms", text, rows, ms.front());
+            std::sort(ms.begin() + 1, ms.end());
+            std::printf("  then median %7.2f ms\n", ms[1 + (ms.size() - 1) / 2]);
+        }
+        lib.Close();
+        return 0;
+    }
     char folder[] = "/tmp/songbench.XXXXXX";
     if (!mkdtemp(folder)) return 1;
     const wxString path = wxString(folder) + "/Songs4.db";
