@@ -4,7 +4,8 @@
 // damage notices, the window's pixels through shared memory against those before the
 // press). Median and worst of 20 presses, on a quiet machine and with two busy-loop
 // processes on the program's cores; F11 on a cue selected by its typed number (go
-// live) is held to the quiet limits too.
+// live) is held to the quiet limits too, and so is the first F10 after start (within
+// 30 ms).
 //
 // The program runs on Xorg's dummy driver with two displays (output/tests/xdummy-run.sh,
 // the output on the 1280x720 display beside the control screen). Where that server
@@ -56,9 +57,12 @@ constexpr int kGoLiveFirstCue = 30;
 // One display frame at 60 Hz, with the key's own way through the server beside it.
 constexpr double kQuietMedianLimitMs = 20;
 constexpr double kQuietWorstLimitMs = 50;
-// Two busy processes share the program's cores: a few tens of ms.
-constexpr double kLoadedMedianLimitMs = 40;
-constexpr double kLoadedWorstLimitMs = 80;
+// Two busy processes share the program's cores: the same limits, the output must not
+// lag behind the key while other programs work.
+constexpr double kLoadedMedianLimitMs = 20;
+constexpr double kLoadedWorstLimitMs = 50;
+// The first press after start: no slower than a later one by more than a frame or so.
+constexpr double kFirstPressLimitMs = 30;
 
 double NowMs()
 {
@@ -388,8 +392,19 @@ int MeasureOnTwoDisplays()
                         watch.Width(), watch.Height(), kPresses);
             watch.Settle(500, 5000);
             int unchanged = 0;
-            // The first fires load the fonts and the transition thread: not timed.
-            Presses(watch, XK_F10, 3, unchanged);
+            // The first press after start, as the user meets it: nothing warmed up by a
+            // press before it.
+            // KEY_BENCH_MARKS: the press's moment on the monotonic clock, to find it in
+            // a profile of the program (perf record -k CLOCK_MONOTONIC).
+            if (getenv("KEY_BENCH_MARKS"))
+                std::fprintf(stderr, "first F10 at %.6f s\n", NowMs() / 1000);
+            const double first = watch.Press(XK_F10, 3000);
+            watch.Settle(400, 4000);
+            PrintFigure("the first F10 after start", first < 0 ? std::vector<double>{} : std::vector<double>{first},
+                        first < 0 ? 1 : 0, kFirstPressLimitMs, kFirstPressLimitMs);
+            std::fflush(stdout);
+            // Two more, so the series below has the same start whatever the first did.
+            Presses(watch, XK_F10, 2, unchanged);
             unchanged = 0;
             const std::vector<double> quiet = Presses(watch, XK_F10, kPresses, unchanged);
             PrintFigure("F10 (Play Next) on lyric cues to the first output pixels", quiet, unchanged,
