@@ -5,7 +5,7 @@
   16334 Planning Center Online, 952 the song groups button of the finder's source bar;
   60085 add, 60089 remove, 993 clear (the play-order dialog's buttons), 995 the
   copyright sign button, 729 the Teamlyre settings picture, 984 the text message pane's
-  Send button.
+  Send button, 957 the check column's heading of the Teamlyre set report.
 The program scales them where it shows them smaller.
 Run again after changing a design: python3 make_song_service_icons.py
 """
@@ -129,6 +129,12 @@ def send_message():
     return icon.add(rect(0.46, 0.66, 0.74, 0.78), GREEN).add(tri((0.72, 0.56), (0.72, 0.88), (0.97, 0.72)), GREEN)
 
 
+def checked_column():
+    """The heading of a column of check boxes: a ticked box."""
+    icon = Icon().add(rect(0.14, 0.14, 0.86, 0.86), EDGE).add(rect(0.22, 0.22, 0.78, 0.78), PAPER)
+    return icon.add(line(0.3, 0.5, 0.45, 0.66, 0.1), GREEN).add(line(0.45, 0.66, 0.72, 0.32, 0.1), GREEN)
+
+
 PICTURES = {
     725: library,
     724: song_select,
@@ -142,6 +148,7 @@ PICTURES = {
     995: copyright_sign,
     729: teamlyre_settings,
     984: send_message,
+    957: checked_column,
 }
 
 
