@@ -80,7 +80,9 @@ CTeamlyreRetrieveDlg::CTeamlyreRetrieveDlg(wxWindow* parent)
     login->Add(m_refresh, wxSizerFlags().CenterVertical().Border(wxLEFT, gap * 2));
 
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, LoadResString(IDS_TL_SELECT_SETS));
-    m_report = new wxDataViewListCtrl(box->GetStaticBox(), IDC_TL_SET_REPORT, wxDefaultPosition,
+    // The report is the dialog's own child: as a child of the group box the toolkit placed
+    // it at the dialog's top, over the login row.
+    m_report = new wxDataViewListCtrl(this, IDC_TL_SET_REPORT, wxDefaultPosition,
                                       FromDIP(wxSize(640, 260)), wxDV_SINGLE | wxDV_ROW_LINES);
     // Every column sorts and keeps its width, the check box column too.
     wxDataViewColumn* checks = m_report->AppendToggleColumn(wxString(), wxDATAVIEW_CELL_ACTIVATABLE, FromDIP(24),

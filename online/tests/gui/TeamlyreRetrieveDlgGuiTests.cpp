@@ -127,6 +127,9 @@ TEST_F(TeamlyreRetrieveTest, ButtonsFollowCredentialsGroupsAndTickedRows)
     // picture.
     ASSERT_EQ(dialog->GetReport()->GetColumnCount(), 7u);
     EXPECT_TRUE(dialog->GetReport()->GetColumn(0)->GetBitmap().IsOk());
+    // The report lies below the login row, not over it.
+    EXPECT_GT(dialog->GetReport()->GetScreenRect().GetTop(),
+              dialog->FindWindow(IDC_TL_REFRESH)->GetScreenRect().GetBottom());
     for (unsigned column = 0; column < 7; ++column) {
         EXPECT_TRUE(dialog->GetReport()->GetColumn(column)->IsSortable()) << column;
         EXPECT_FALSE(dialog->GetReport()->GetColumn(column)->IsResizeable()) << column;
