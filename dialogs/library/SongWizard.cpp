@@ -17,6 +17,8 @@
 #include "model/CueTemplates.h"
 #include "model/ItemFactory.h"
 #include "model/LyricItem.h"
+#include "platform/gui/PngImage.h"
+#include "resources/icons/BuiltInIcons.h"
 #include "dialogs/model/TemplateDialogs.h"
 
 #include <wx/bookctrl.h>
@@ -553,6 +555,19 @@ int CSongWizardAddLyric::OnWizardNext()
     return 0;
 }
 
+void ShowButtonPicture(wxButton* button, int picture)
+{
+    const wxImage drawn = ImageFromPng(GetBuiltInIconStripPng(picture));
+    if (!button || !drawn.IsOk())
+        return;
+    const int side = button->FromDIP(16);
+    button->SetToolTip(button->GetLabel());
+    // The picture goes on while the button still has its sign: the toolkit makes the
+    // button's image only for a button with a label.
+    button->SetBitmap(wxBitmap(drawn.Scale(side, side, wxIMAGE_QUALITY_HIGH)));
+    button->SetLabel(wxString());
+}
+
 // Set the Play Order
 
 CSongWizardSetPlayOrder::CSongWizardSetPlayOrder(CLyricItem* song, unsigned templateId, wxWindow* parent)
@@ -566,6 +581,9 @@ CSongWizardSetPlayOrder::CSongWizardSetPlayOrder(CLyricItem* song, unsigned temp
     m_add = new wxButton(this, IDC_ADD, "+", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
     m_remove = new wxButton(this, IDC_REMOVE, "-", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
     m_clear = new wxButton(this, IDC_CLEAR, "x", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    ShowButtonPicture(m_add, kPlayOrderAddPicture);
+    ShowButtonPicture(m_remove, kPlayOrderRemovePicture);
+    ShowButtonPicture(m_clear, kPlayOrderClearPicture);
     auto* buttons = new wxBoxSizer(wxVERTICAL);
     buttons->Add(m_add);
     buttons->Add(m_remove, wxSizerFlags().Border(wxTOP, gap));

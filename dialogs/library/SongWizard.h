@@ -222,6 +222,11 @@ private:
     CPlayOrderTreeCtrl* m_tree = nullptr;
 };
 
+// The play order's picture buttons (add 60085, remove 60089, clear 993): the button shows
+// the picture alone, and its sign becomes its tip. Without the picture the sign stays.
+enum : int { kPlayOrderAddPicture = 60085, kPlayOrderRemovePicture = 60089, kPlayOrderClearPicture = 993 };
+void ShowButtonPicture(wxButton* button, int picture);
+
 class CSongWizardConfirmation : public CBaseDialog {
 public:
     enum { IDD = 22998, IDC_MESSAGE = 2032 };

@@ -33,39 +33,15 @@ enum : unsigned { IDS_DELETE_STANZA = 51829 };
 
 namespace {
 
-// Icons of the dialogs' picture buttons: the copyright sign, and add, remove and clear of
-// the play order.
-enum : int { kCopyrightIcon = 995, kAddIcon = 60085, kRemoveIcon = 60089, kClearIcon = 993 };
+// The picture of the song data's copyright button (the play order's buttons carry their
+// own).
+enum : int { kCopyrightIcon = 995 };
 
 // The icon of a picture button (drawn at 32 pixels, shown at the buttons' icon size).
 wxBitmap ButtonIcon(int icon)
 {
     const wxBitmapBundle picture = GetCommandPicture(icon, 32);
     return picture.IsOk() ? picture.GetBitmap(wxSize(32, 32)) : wxBitmap();
-}
-
-// The program's icon button in the place of a plain button of a page: the icon alone, the
-// caption as its tip; a click reaches the plain button's handlers and the enabling follows
-// the plain button's.
-void ReplaceWithIconButton(wxWindow* window, int icon)
-{
-    auto* plain = dynamic_cast<wxButton*>(window);
-    const wxBitmap picture = ButtonIcon(icon);
-    if (!plain || !picture.IsOk())
-        return;
-    auto* button = new CIconButton(plain->GetParent(), plain->GetId(), plain->GetLabel());
-    button->SetThemed(true);
-    button->SetIcon(picture);
-    button->SetToolTip(plain->GetToolTipText().empty() ? plain->GetLabel() : plain->GetToolTipText());
-    if (wxSizer* sizer = plain->GetContainingSizer())
-        sizer->Replace(plain, button);
-    plain->Hide();
-    button->Bind(wxEVT_BUTTON, [plain](wxCommandEvent&) {
-        wxCommandEvent click(wxEVT_BUTTON, plain->GetId());
-        click.SetEventObject(plain);
-        plain->ProcessWindowEvent(click);
-    });
-    button->Bind(wxEVT_UPDATE_UI, [plain](wxUpdateUIEvent& event) { event.Enable(plain->IsEnabled()); });
 }
 
 } // namespace
@@ -485,10 +461,6 @@ CSetPlayOrderPCODialog::CSetPlayOrderPCODialog(CLyricItem* song, wxWindow* paren
     : CBaseDialog(IDD_PCO_PLAY_ORDER, parent, "Play Order")
 {
     m_page = new CSongWizardSetPlayOrder(song, CSongWizardSetPlayOrder::IDD, this);
-    ReplaceWithIconButton(m_page->FindWindow(CSongWizardSetPlayOrder::IDC_ADD), kAddIcon);
-    ReplaceWithIconButton(m_page->FindWindow(CSongWizardSetPlayOrder::IDC_REMOVE), kRemoveIcon);
-    ReplaceWithIconButton(m_page->FindWindow(CSongWizardSetPlayOrder::IDC_CLEAR), kClearIcon);
-    m_page->Layout();
     auto* hint = new wxStaticText(this, wxID_ANY,
                                   "Drag an item to Play Order to add it; drag within the list to move it; drag it to "
                                   "Contents list to remove it. Click OK when you're done.");

@@ -128,13 +128,10 @@ void CTLLinkSongDlg::ShowLibrarySong()
         return;
     }
     auto song = std::make_unique<CLyricItem>();
-    bool loaded = false;
-    try {
-        loaded = LoadFromSongLibrary(*song, TheSongLibrary().SongLibrarySession, entry->Record, true, false);
-    } catch (const std::exception&) {
-    }
-    if (!loaded)
+    if (!LoadFinderSong(*song, entry->Record)) {
+        ReportUnexpectedFormat(*song);
         song = std::make_unique<CLyricItem>();
+    }
     m_librarySong = std::move(song);
     m_libraryTitle->SetLabel(m_librarySong->SongTitle);
     m_libraryPlayOrder->ChangeValue(m_librarySong->FormatPlayOrder());

@@ -2,6 +2,7 @@
 
 #include "base/GlobalHelpers.h"
 #include "controls/gui/DialogPlacement.h"
+#include "frame/gui/CommandPictures.h"
 #include "online/TeamlyreData.h"
 #include "online/TeamlyreDataManager.h"
 #include "online/TeamlyreSettings.h"
@@ -40,6 +41,7 @@ namespace {
 
 constexpr int kNoTeam = -1;
 constexpr int kAll = 0;
+constexpr int kCheckColumnPicture = 957;
 
 int ChoiceData(wxChoice* choice)
 {
@@ -78,11 +80,16 @@ CTeamlyreRetrieveDlg::CTeamlyreRetrieveDlg(wxWindow* parent)
     login->Add(m_refresh, wxSizerFlags().CenterVertical().Border(wxLEFT, gap * 2));
 
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, LoadResString(IDS_TL_SELECT_SETS));
-    m_report = new wxDataViewListCtrl(box->GetStaticBox(), IDC_TL_SET_REPORT, wxDefaultPosition,
+    // The report is the dialog's own child: as a child of the group box the toolkit placed
+    // it at the dialog's top, over the login row.
+    m_report = new wxDataViewListCtrl(this, IDC_TL_SET_REPORT, wxDefaultPosition,
                                       FromDIP(wxSize(640, 260)), wxDV_SINGLE | wxDV_ROW_LINES);
     // Every column sorts and keeps its width, the check box column too.
-    m_report->AppendToggleColumn(wxString(), wxDATAVIEW_CELL_ACTIVATABLE, FromDIP(24), wxALIGN_CENTER,
-                                 wxDATAVIEW_COL_SORTABLE);
+    wxDataViewColumn* checks = m_report->AppendToggleColumn(wxString(), wxDATAVIEW_CELL_ACTIVATABLE, FromDIP(24),
+                                                            wxALIGN_CENTER, wxDATAVIEW_COL_SORTABLE);
+    // The check column is headed by its picture, a ticked box.
+    if (const wxBitmapBundle ticked = GetCommandPicture(kCheckColumnPicture, 16); ticked.IsOk())
+        checks->SetBitmap(ticked.GetBitmap(FromDIP(wxSize(16, 16))));
     for (unsigned caption : {IDS_TL_SET_TITLE, IDS_TL_GROUP_NAME, IDS_TL_TEAM_NAME, IDS_TL_SET_AUTHOR,
                              IDS_TL_CREATION_DATE, IDS_TL_MODIFIED_DATE})
         m_report->AppendTextColumn(LoadResString(caption), wxDATAVIEW_CELL_INERT, FromDIP(150), wxALIGN_LEFT,

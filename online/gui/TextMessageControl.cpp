@@ -6,11 +6,11 @@
 #include "controls/gui/IconButton.h"
 #include "controls/gui/MRUComboBox.h"
 #include "controls/gui/TooltipControls.h"
+#include "frame/gui/CommandPictures.h"
 #include "frame/gui/MainFrame.h"
 #include "platform/CodePage.h"
 
 #include <wx/app.h>
-#include <wx/artprov.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
@@ -30,6 +30,7 @@ constexpr int kHistorySize = 10;
 constexpr size_t kMaxMessageBytes = 255;
 // "The message was cut to 255 characters."
 constexpr unsigned kMessageCutId = 67300;
+constexpr int kSendPicture = 984;
 
 CMainFrame* MainFrame()
 {
@@ -108,7 +109,10 @@ void CTextMessageControl::OnInitialUpdate()
             m_historyItems->Append(entry);
         m_messageBox->SetSelection(0);
     }
-    m_sendButton->SetIcon(wxArtProvider::GetBitmap(wxART_GO_FORWARD, wxART_BUTTON));
+    // The Send picture at the buttons' icon size.
+    const wxBitmapBundle send = GetCommandPicture(kSendPicture, 16);
+    if (send.IsOk())
+        m_sendButton->SetIcon(send.GetBitmap(FromDIP(wxSize(16, 16))));
     // The pane stays hidden until a message arrives; its docking pane is made after the
     // pane's window, so it is closed once that is there.
     CallAfter([this] {

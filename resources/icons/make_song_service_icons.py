@@ -4,7 +4,8 @@
   725 Standard (the song library), 724 SongSelect, 726 Teamlyre, 728 Synchora,
   16334 Planning Center Online, 952 the song groups button of the finder's source bar;
   60085 add, 60089 remove, 993 clear (the play-order dialog's buttons), 995 the
-  copyright sign button, 729 the Teamlyre settings picture.
+  copyright sign button, 729 the Teamlyre settings picture, 984 the text message pane's
+  Send button, 957 the check column's heading of the Teamlyre set report.
 The program scales them where it shows them smaller.
 Run again after changing a design: python3 make_song_service_icons.py
 """
@@ -121,6 +122,19 @@ def teamlyre_settings():
     return icon.add(circle(0.76, 0.76, 0.15), EDGE).add(circle(0.76, 0.76, 0.06), PAPER)
 
 
+def send_message():
+    """Send a message: a speech bubble with an arrow leaving it."""
+    icon = Icon().add(rrect(0.04, 0.12, 0.7, 0.62, 0.1), TEAL).add(tri((0.16, 0.6), (0.36, 0.6), (0.14, 0.82)), TEAL)
+    icon.add(rect(0.14, 0.28, 0.58, 0.33), WHITE).add(rect(0.14, 0.42, 0.46, 0.47), WHITE)
+    return icon.add(rect(0.46, 0.66, 0.74, 0.78), GREEN).add(tri((0.72, 0.56), (0.72, 0.88), (0.97, 0.72)), GREEN)
+
+
+def checked_column():
+    """The heading of a column of check boxes: a ticked box."""
+    icon = Icon().add(rect(0.14, 0.14, 0.86, 0.86), EDGE).add(rect(0.22, 0.22, 0.78, 0.78), PAPER)
+    return icon.add(line(0.3, 0.5, 0.45, 0.66, 0.1), GREEN).add(line(0.45, 0.66, 0.72, 0.32, 0.1), GREEN)
+
+
 PICTURES = {
     725: library,
     724: song_select,
@@ -133,6 +147,8 @@ PICTURES = {
     993: clear,
     995: copyright_sign,
     729: teamlyre_settings,
+    984: send_message,
+    957: checked_column,
 }
 
 

@@ -9,6 +9,7 @@
 #include "library/SongLoadSave.h"
 #include "library/SongTable.h"
 #include "dialogs/library/SongGroupDialogs.h"
+#include "dialogs/library/SongWizard.h"
 #include "media/office/PowerPointCues.h"
 #include "model/CueTemplates.h"
 #include "model/ItemFactory.h"
@@ -332,6 +333,10 @@ SlideLyricDialog::SlideLyricDialog(SlideImport* wizard)
     m_add = new wxButton(this, IDC_ADD, "+", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
     m_remove = new wxButton(this, IDC_REMOVE, "-", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
     m_deleteAll = new wxButton(this, IDC_DELETE_ALL, "Del", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    // The pictures stand for the signs; the tips keep their words.
+    ShowButtonPicture(m_add, kPlayOrderAddPicture);
+    ShowButtonPicture(m_remove, kPlayOrderRemovePicture);
+    ShowButtonPicture(m_deleteAll, kPlayOrderClearPicture);
     m_add->SetToolTip(Str(IDS_ADD));
     m_remove->SetToolTip(Str(IDS_DELETE));
     m_deleteAll->SetToolTip(Str(IDS_DELETE_ALL));

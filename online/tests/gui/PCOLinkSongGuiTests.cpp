@@ -231,19 +231,17 @@ TEST_F(PCOLinkSongTest, PlayOrderChangesComeBackOnOkOnly)
     SelectRow(0);
     for (int answer : {wxID_CANCEL, wxID_OK}) {
         CModalAnswer clear([answer](wxDialog* opened) {
-            // Add, remove and clear are icon buttons; a click on clear reaches the page.
+            // Add, remove and clear show their pictures with their signs as tips; a click
+            // on clear reaches the page.
             auto* page = static_cast<CSetPlayOrderPCODialog*>(opened)->GetPage();
-            std::vector<int> icons;
-            CIconButton* clearButton = nullptr;
-            for (wxWindow* child : page->GetChildren())
-                if (auto* icon = dynamic_cast<CIconButton*>(child); icon && icon->IsShown()) {
-                    icons.push_back(icon->GetId());
-                    if (icon->GetId() == CSongWizardSetPlayOrder::IDC_CLEAR)
-                        clearButton = icon;
-                }
-            EXPECT_EQ(icons, (std::vector<int>{CSongWizardSetPlayOrder::IDC_ADD, CSongWizardSetPlayOrder::IDC_REMOVE,
-                                               CSongWizardSetPlayOrder::IDC_CLEAR}));
-            ASSERT_NE(clearButton, nullptr);
+            std::vector<wxString> tips;
+            for (wxButton* button : {page->GetAddButton(), page->GetRemoveButton(), page->GetClearButton()}) {
+                EXPECT_TRUE(button->GetBitmap().IsOk());
+                EXPECT_TRUE(button->GetLabel().empty());
+                tips.push_back(button->GetToolTipText());
+            }
+            EXPECT_EQ(tips, (std::vector<wxString>{"+", "-", "x"}));
+            wxButton* clearButton = page->GetClearButton();
             wxCommandEvent click(wxEVT_BUTTON, clearButton->GetId());
             click.SetEventObject(clearButton);
             clearButton->ProcessWindowEvent(click);

@@ -2,6 +2,7 @@
 // the finder's selection, Ignore sets the song aside, and linking a library song that
 // another set's item links already asks first.
 #include "controls/gui/ControlHooks.h"
+#include "library/OleDb.h"
 #include "library/tests/LibraryTestSupport.h"
 #include "model/LyricItem.h"
 #include "online/TeamlyreData.h"
@@ -66,6 +67,23 @@ TEST_F(TLLinkSongTest, LinkFollowsTheSelectionAndIgnoreSetsTheSongAside)
     CModalAnswer answer([](wxDialog* opened) { static_cast<CTLLinkSongDlg*>(opened)->OnIgnore(); });
     EXPECT_EQ(dialog.ShowModal(), wxID_OK);
     EXPECT_EQ(item.GetSongState(), 3);
+}
+
+TEST_F(TLLinkSongTest, ALibrarySongThatCannotBeLoadedIsReportedAndShownEmpty)
+{
+    CTLLinkSongDlg dialog(item, nullptr);
+    PumpEvents(50);
+    // A stanza of a kind the library does not know makes the song unreadable.
+    const int record = FindSongRecord("Amazing Grace", "U-Amazing Grace");
+    ExecuteSql(Lib(), "UPDATE Songs SET Cue=NULL WHERE Record=?", {record});
+    ExecuteSql(Lib(), "UPDATE Verses SET Type=99 WHERE Record=?", {record});
+    MessageBoxTestMode::Clear();
+    dialog.GetFinder()->GetList()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    PumpEvents(20);
+    ASSERT_FALSE(MessageBoxTestMode::Shown().empty());
+    EXPECT_EQ(MessageBoxTestMode::Shown()[0].text,
+              "Song \"Amazing Grace\" (U-Amazing Grace) has unexpected format and could not be loaded.");
+    EXPECT_TRUE(dialog.GetLibrarySong().SongTitle.empty());
 }
 
 TEST_F(TLLinkSongTest, ASearchThatLeavesNoRowSelectedDisablesLink)

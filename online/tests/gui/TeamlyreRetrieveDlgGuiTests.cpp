@@ -123,8 +123,13 @@ TEST_F(TeamlyreRetrieveTest, ButtonsFollowCredentialsGroupsAndTickedRows)
     EXPECT_TRUE(Enabled(*dialog, IDC_TL_REFRESH));
     EXPECT_TRUE(Enabled(*dialog, IDC_TL_SET_REPORT));
     EXPECT_FALSE(Enabled(*dialog, wxID_OK));
-    // Seven columns, each sortable and of fixed width.
+    // Seven columns, each sortable and of fixed width; the check column is headed by a
+    // picture.
     ASSERT_EQ(dialog->GetReport()->GetColumnCount(), 7u);
+    EXPECT_TRUE(dialog->GetReport()->GetColumn(0)->GetBitmap().IsOk());
+    // The report lies below the login row, not over it.
+    EXPECT_GT(dialog->GetReport()->GetScreenRect().GetTop(),
+              dialog->FindWindow(IDC_TL_REFRESH)->GetScreenRect().GetBottom());
     for (unsigned column = 0; column < 7; ++column) {
         EXPECT_TRUE(dialog->GetReport()->GetColumn(column)->IsSortable()) << column;
         EXPECT_FALSE(dialog->GetReport()->GetColumn(column)->IsResizeable()) << column;

@@ -1102,6 +1102,9 @@ TEST_F(SlideWizardTest, TheStanzaControlsTagNumberAndOrderTheSong)
     EXPECT_EQ(other->GetValue(), "2");
     ASSERT_EQ(page->GetContents()->GetCount(), 3u);
 
+    // The play order's buttons show their pictures.
+    for (wxButton* button : {page->GetAddButton(), page->GetRemoveButton(), page->GetDeleteAllButton()})
+        EXPECT_TRUE(button->GetBitmap().IsOk() && button->GetLabel().empty());
     // "+" once the timer has enabled it; "Del" empties the order again.
     auto waitFor = [](const std::function<bool()>& done) {
         for (int i = 0; i < 50 && !done(); ++i) {
