@@ -93,6 +93,7 @@ void CTitleBarGroup::ShowDragTitle(bool show, int mode)
     const wxRect first = m_first->GetRect();
     const wxRect second = m_second->GetRect();
     m_dragRect = m_drag->GetRect();
+    m_titleMode = mode == 1 ? 1 : 2;
     if (mode == 1) {
         m_hint->SetLabel("Drag song title to script to insert.");
         m_hint->Show(show);

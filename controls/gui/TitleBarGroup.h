@@ -54,6 +54,8 @@ public:
     void InitTitleBar();
     // mode 0: show or hide the drag button and hint; 1 a song; other values a plan.
     void ShowDragTitle(bool show, int mode);
+    // 1 while the bar offers a song, 2 a plan (its drag button spans both small buttons).
+    int GetTitleMode() const { return m_titleMode; }
 
     CColorStatic* GetHint() const { return m_hint; }
     wxButton* GetFirstButton() const { return m_first; }
@@ -69,4 +71,5 @@ protected:
     CDragenButton* m_drag = nullptr;
     wxButton* m_second = nullptr;
     wxRect m_dragRect;
+    int m_titleMode = 1;
 };

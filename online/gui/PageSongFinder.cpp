@@ -308,7 +308,7 @@ void CPageSongFinder::InitPage()
         m_deckStatus->SetFont(font);
         m_titleStatic->SetFont(font);
         InitTitleBar();
-        ShowDragTitle(true, 1);
+        ShowDragTitle(true, m_sourceKind == FinderPlanningCenter ? 2 : 1);
         GetDragButton()->SetLabel(wxString());
         CSearchComboBox::SetSearchTarget(this);
         BuildToolBars();
@@ -831,7 +831,7 @@ void CPageSongFinder::ShowSections(CSongListEntry* entry, int row)
         m_sections->Freeze();
     m_sections->RemoveAllPages();
     m_sections->ResetScroll();
-    ShowDragTitle(entry && visible, 1);
+    ShowDragTitle(entry && visible, m_sourceKind == FinderPlanningCenter ? 2 : 1);
     // The gallery lets go of the old song before it goes.
     if (m_gallery)
         m_gallery->SetItem(m_galleryItem.get());
@@ -900,7 +900,8 @@ void CPageSongFinder::ShowListView()
     if (m_sourceKind == FinderPlanningCenter)
         ShowPlanTitle();
     if (m_mode == FinderDeck)
-        ShowDragTitle(m_sections && m_sections->IsShown() && m_previewSong, 1);
+        ShowDragTitle(m_sections && m_sections->IsShown() && m_previewSong,
+                      m_sourceKind == FinderPlanningCenter ? 2 : 1);
     LayOut();
 }
 
@@ -987,8 +988,10 @@ void CPageSongFinder::LayOut()
     const int editWidth = rowHeight;
     edit->SetSize(columns.content.GetRight() + 1 - editWidth, rowTop, editWidth, rowHeight);
     play->SetSize(x, rowTop, rowHeight, rowHeight);
-    const int dragLeft = play->GetRect().GetRight() + 1 + 4;
-    const int dragRight = edit->GetRect().GetLeft() - 4;
+    // A plan's title spans both small buttons; a song's lies between them.
+    const bool plan = GetTitleMode() == 2;
+    const int dragLeft = plan ? play->GetRect().GetLeft() : play->GetRect().GetRight() + 1 + 4;
+    const int dragRight = plan ? edit->GetRect().GetRight() + 1 : edit->GetRect().GetLeft() - 4;
     GetDragButton()->SetSize(dragLeft, rowTop, std::max(0, dragRight - dragLeft), rowHeight);
     const int statusTop = rowTop + rowHeight + 2;
     m_deckStatus->SetPosition(wxPoint(columns.list.x, statusTop));

@@ -385,6 +385,15 @@ wxDragResult CPaneVersel::OnDragOver(wxDataObject* data, int keyState, const wxP
         if (!paths.empty() && CanAcceptDroppedFiles(paths, kSongFileDropMode))
             return wxDragCopy;
     }
+    // A text cue becomes songs of the library, whatever cue the deck shows.
+    const CMainItemArray* cues = CPaneCue::GetOwnDragCues();
+    if (!cues && format.GetType() != wxDF_INVALID)
+        cues = &DraggedCuesOf(data);
+    if (cues && !cues->IsEmpty()) {
+        const auto* first = dynamic_cast<const CMainItem*>((*cues)[0]);
+        if (first && first->GetCueType() == CueTypeText)
+            return wxDragCopy;
+    }
     return CPaneDBCue::OnDragOver(data, keyState, point);
 }
 

@@ -2,6 +2,7 @@
 // their enabling, deleting, templates, the media check, the drag data and printing.
 #include "base/CommandIds.h"
 #include "controls/gui/ControlHooks.h"
+#include "controls/gui/SmallControls.h"
 #include "firing/FiringHost.h"
 #include "library/LyricArchive.h"
 #include "library/SongLoadSave.h"
@@ -466,10 +467,20 @@ TEST_F(FinderCommandsGuiTest, TitleDragOfAPlanCarriesEveryRow)
     finder->GetEventHandler()->ProcessEvent(title);
     ASSERT_TRUE(PumpUntil([&] { return drags == 1; }));
     EXPECT_EQ(captured.GetSize(), 3);
+    // A plan's title bar says so, and its drag button spans both small buttons.
+    finder->ShowSections(nullptr, -1);
+    finder->LayOut();
+    EXPECT_EQ(finder->GetTitleMode(), 2);
+    EXPECT_EQ(finder->GetHint()->GetLabel(), "Drag plan title to script to insert");
+    EXPECT_TRUE(finder->GetDragButton()->GetRect().Contains(finder->GetFirstButton()->GetRect()));
+    EXPECT_TRUE(finder->GetDragButton()->GetRect().Contains(finder->GetSecondButton()->GetRect()));
 
     // Otherwise the title drags the song the preview shows: every row without one.
     finder->UseSourceKind(FinderStandard);
     finder->ShowSections(nullptr, -1);
+    finder->LayOut();
+    EXPECT_EQ(finder->GetTitleMode(), 1);
+    EXPECT_FALSE(finder->GetDragButton()->GetRect().Intersects(finder->GetFirstButton()->GetRect()));
     SelectRows({1});
     finder->GetEventHandler()->ProcessEvent(title);
     ASSERT_TRUE(PumpUntil([&] { return drags == 2; }));

@@ -6,10 +6,12 @@
 #include "controls/gui/SmallControls.h"
 #include "firing/FiringHost.h"
 #include "frame/gui/ReportView.h"
+#include "frame/tests/gui/DroppedFiles.h"
 #include "library/LyricArchive.h"
 #include "library/SongTable.h"
 #include "library/tests/LibraryTestSupport.h"
 #include "model/LyricItem.h"
+#include "model/TextItem.h"
 #include "online/gui/Chapters.h"
 #include "online/gui/FinderEvents.h"
 #include "online/gui/ListSong.h"
@@ -390,6 +392,30 @@ TEST_F(SongFinderTest, DropsOfTextFiles)
     EXPECT_TRUE(pane->DropText("Some words"));
     EXPECT_FALSE(temporary.empty());
     EXPECT_FALSE(wxFileExists(temporary));
+}
+
+TEST_F(SongFinderTest, DraggedTextCuesAreTakenAsSongsOtherCuesAsTheDeckDecides)
+{
+    std::vector<int> imported;
+    GetVerselPaneHooks().importSongsFromCues = [&](const std::vector<CMainItem*>& cues) {
+        imported.push_back(static_cast<int>(cues.size()));
+    };
+    OpenPane();
+    const CTextItem text;
+    const CLyricItem lyric;
+    struct Case { const char* name; const CMainItem* cue; wxDragResult effect; };
+    const Case cases[] = {
+        {"text cue", &text, wxDragCopy},
+        {"lyric cue", &lyric, wxDragNone},
+    };
+    for (const Case& c : cases) {
+        auto data = DragData({c.cue});
+        EXPECT_EQ(pane->OnDragOver(data.get(), 0, wxPoint(5, 5)), c.effect) << c.name;
+    }
+    auto data = DragData({&text});
+    EXPECT_EQ(pane->OnDropEx(data.get(), wxDragCopy, wxDragCopy, wxPoint(5, 5)), DROPEX_USE_DROP);
+    EXPECT_TRUE(pane->OnDrop(data.get(), wxDragCopy, wxPoint(5, 5)));
+    EXPECT_EQ(imported, std::vector<int>{1});
 }
 
 TEST_F(SongFinderTest, FiredPagesSkipHiddenBlanksAndTheBrokenSongBecomesBrokenCue)
