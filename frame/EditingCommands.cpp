@@ -185,8 +185,9 @@ std::optional<bool> CEditingCommands::IsCommandEnabled(int id, bool* checked) co
         }
         return true;
     case kTextToSongs: return static_cast<bool>(m_hooks.importSongsFromCues) && state != 0;
-    case kUndo: return m_commands.CanUndo();
-    case kRedo: return m_commands.CanRedo();
+    // Undoing changes the script as much as the edit did.
+    case kUndo: return !locked && m_commands.CanUndo();
+    case kRedo: return !locked && m_commands.CanRedo();
     default: return false;
     }
 }

@@ -256,6 +256,15 @@ TEST_F(EditingTest, LockedScriptRefusesEdits)
         EXPECT_FALSE(editing.RunCommand(id));
     }
     EXPECT_EQ(ShapeNow(), "1 2[3 4] 5");
+    doc.Locked = 0;
+    ASSERT_TRUE(editing.RunCommand(57632));
+    doc.Locked = 1;
+    for (int id : {57643, 57644}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(*editing.IsCommandEnabled(id));
+        EXPECT_FALSE(editing.RunCommand(id));
+    }
+    EXPECT_EQ(ShapeNow(), "2[3 4] 5");
 }
 
 TEST_F(EditingTest, CloneIsForTextCuesNotComments)
