@@ -307,4 +307,5 @@ void InstallCuePropertiesConnections()
         CCuePropertiesDialog2* box = TheCuePropertiesBox();
         return !box || box->CloseBox(false);
     };
+    frame.followingWindows = [] { return std::vector<wxWindow*>{TheCuePropertiesBox()}; };
 }
