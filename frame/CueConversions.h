@@ -67,6 +67,8 @@ struct CueConversionHooks {
     std::function<int(int lower, int upper, const wxString& text)> beginProgress;
     std::function<void(int handle, int position)> stepProgress;
     std::function<void(int handle)> endProgress;
+    // Whether the cue properties box is shown: these commands wait while it is.
+    std::function<bool()> cueBoxShown;
 };
 CueConversionHooks& GetCueConversionHooks();
 

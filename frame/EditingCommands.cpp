@@ -37,6 +37,13 @@ bool IsInsertCommand(int id)
     return std::find(std::begin(kInsertCommands), std::end(kInsertCommands), id) != std::end(kInsertCommands);
 }
 
+// The previews show the selection again 200 ms after a change.
+void RestartPreviewTimer(CReportViewCore& core)
+{
+    if (core.Hooks().restartLiveTimer)
+        core.Hooks().restartLiveTimer();
+}
+
 CSectionItem* AsSection(CItem* item)
 {
     return item && item->GetCueType() == CueTypeSection ? static_cast<CSectionItem*>(item) : nullptr;
@@ -108,8 +115,7 @@ void CEditingCommands::RefreshRows()
         m_hooks.rowsRebuilt();
     // An edited, inserted or restored cue may be the one the viewers show: they read
     // the selection again as after a click.
-    if (m_core.Hooks().restartLiveTimer)
-        m_core.Hooks().restartLiveTimer();
+    RestartPreviewTimer(m_core);
 }
 
 // ---------------------------------------------------------------- commands
@@ -185,8 +191,9 @@ std::optional<bool> CEditingCommands::IsCommandEnabled(int id, bool* checked) co
         }
         return true;
     case kTextToSongs: return static_cast<bool>(m_hooks.importSongsFromCues) && state != 0;
-    case kUndo: return m_commands.CanUndo();
-    case kRedo: return m_commands.CanRedo();
+    // Undoing changes the script as much as the edit did.
+    case kUndo: return !locked && m_commands.CanUndo();
+    case kRedo: return !locked && m_commands.CanRedo();
     default: return false;
     }
 }
@@ -424,8 +431,10 @@ bool CEditingCommands::CreateAndInsertCue(int commandId, const CInsertCueParams&
         MakeSlideImportCues(commandId, params, *command, GetSharedTextControl());
     }
     const int created = command->GetSize();
-    if (created == 0)
+    if (created == 0) {
+        RestartPreviewTimer(m_core);
         return true;
+    }
     m_core.SelectAfter().clear();
     InsertCues(*command, InsertAll, nullptr, false);
     const int32_t uniqueNumber = static_cast<CMainItem*>((*command)[0])->UniqueNumber;
@@ -449,6 +458,8 @@ bool CEditingCommands::CreateAndInsertCue(int commandId, const CInsertCueParams&
             }
         }
     }
+    // The previews show the new selection.
+    RestartPreviewTimer(m_core);
     return true;
 }
 
@@ -554,8 +565,7 @@ void CEditingCommands::DeleteSelectedCues()
     m_commands.ApplyCommand(*command, false);
     m_commands.AddCommand(std::move(command));
     Doc().SetModifiedFlag(true);
-    if (m_core.Hooks().restartLiveTimer)
-        m_core.Hooks().restartLiveTimer();
+    RestartPreviewTimer(m_core);
 }
 
 void CEditingCommands::CollectSkippable(std::vector<CMainItem*>& cues,

@@ -18,6 +18,7 @@
 #include "output/MonitorConfig.h"
 #include "output/gui/SlideShowLayer.h"
 #include "firing/CueEngine.h"
+#include "frame/CueConversions.h"
 #include "frame/gui/FrameHooks.h"
 #include "frame/gui/MainFrame.h"
 #include "frame/gui/MediaFileDlg.h"
@@ -219,6 +220,8 @@ void InstallCuePropertiesConnections()
                 return TheCuePropertiesBox() && TheCuePropertiesBox()->IsShown();
             };
         }
+        // The script view enables its Convert commands itself, before the application.
+        GetCueConversionHooks().cueBoxShown = [] { return TheCuePropertiesBox() && TheCuePropertiesBox()->IsShown(); };
         return ServiceStatus::Done;
     };
     SetMarginMonitorSource(&MarginMonitorSize);
@@ -304,4 +307,5 @@ void InstallCuePropertiesConnections()
         CCuePropertiesDialog2* box = TheCuePropertiesBox();
         return !box || box->CloseBox(false);
     };
+    frame.followingWindows = [] { return std::vector<wxWindow*>{TheCuePropertiesBox()}; };
 }

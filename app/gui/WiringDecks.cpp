@@ -670,6 +670,12 @@ void InstallPlaylistDecks()
     };
     InstallCrossfadeCalls();
 
+    // A cleared output and Stop All reach the audio decks, whose players are their own.
+    GetFiringEntry().Hooks().broadcastToAudioDecks = [](int code) {
+        CDeckCommand command{false, code};
+        TheDeckManager().BroadcastToDecks(kAudioDeckKind, &command);
+    };
+
     // Before the program ends the cue deck and the audio decks save their changed files;
     // a Cancel keeps the program running.
     CFrameHooks& frameHooks = GetFrameHooks();

@@ -100,6 +100,9 @@ bool IsEnabled(CReportView& view, int id)
     const CMainScriptDoc* doc = core.GetDocument();
     if (!doc || core.Rows().GetSelectedCount() == 0)
         return false;
+    // The box may hold edits of the very cues these commands replace or export.
+    if (GetCueConversionHooks().cueBoxShown && GetCueConversionHooks().cueBoxShown())
+        return false;
     const bool several = core.HasMultipleSelection();
     switch (id) {
     case kConvertBgToGraphic:

@@ -1,6 +1,7 @@
 #include "frame/gui/CueDropToolBar.h"
 
 #include "controls/gui/ModalQuestions.h"
+#include "frame/gui/FrameHooks.h"
 #include "frame/gui/PaneCue.h"
 #include "frame/gui/PanicButtonPane.h"
 #include "base/CommandIds.h"
@@ -256,12 +257,18 @@ bool CCVBar::DropOnSlot(int slot, CMainItemArray& cues)
     std::unique_ptr<CMainItem> cue;
     // An element of the Elements deck stands for a new default cue of its kind.
     const CPanicPaneHooks& hooks = GetPanicPaneHooks();
-    if (hooks.elementDragPending && hooks.elementDragPending())
+    const bool fromElement = hooks.elementDragPending && hooks.elementDragPending();
+    if (fromElement)
         cue = hooks.newCueForCommand ? hooks.newCueForCommand(ElementDropCommand(*first)) : nullptr;
     else
         cue = CloneItem(*first);
     if (!cue)
         return false;
+    // A new text cue has no words yet: it opens for them at once, as the button's Edit does.
+    const bool editNow = fromElement && cue->GetCueType() == CueTypeText;
     replaceSlotCue(slot, std::move(cue));
+    static constexpr int kSlotEditCommands[kCueBarSlotCount] = {33236, 32817, 32819};
+    if (editNow && GetFrameHooks().editBuiltInCue)
+        GetFrameHooks().editBuiltInCue(kSlotEditCommands[slot], 0);
     return true;
 }

@@ -107,6 +107,9 @@ struct CFrameHooks {
     std::function<void(const CPreviewSourceKey& key)> refreshPreviewEngines;
     // Closing: the cue properties box may refuse (false), the save-all step may refuse.
     std::function<bool()> closeCueBox;
+    // Top-level windows that come back onto the control display with the main window
+    // (the cue properties box); null entries are skipped.
+    std::function<std::vector<wxWindow*>()> followingWindows;
     // A panic button's slot (0 Logo, 1 Black, 2 Bars) gets a new cue made as the insert
     // command of that kind makes it.
     std::function<void(int slot, int insertCommand)> insertBuiltInCue;

@@ -655,13 +655,20 @@ void CMainFrame::FitToMonitors()
         Move(GetPosition() + delta);
         if (maximized)
             Maximize(true);
+        // Each floating window by its own corner: one that already sits on the control
+        // display stays where it is.
+        const auto fit = [&](const wxRect& rect) { return FitRectToTarget(rect, monitors, target); };
         for (size_t i = 0; i < m_manager.GetAllPanes().GetCount(); ++i) {
             wxAuiPaneInfo& pane = m_manager.GetAllPanes()[i];
             if (pane.IsFloating() && pane.frame)
-                pane.frame->Move(pane.frame->GetPosition() + delta);
+                pane.frame->Move(fit(pane.frame->GetRect()));
             else if (pane.IsFloating())
-                pane.FloatingPosition(pane.floating_pos + delta);
+                pane.FloatingPosition(fit(wxRect(pane.floating_pos, pane.floating_size)));
         }
+        if (GetFrameHooks().followingWindows)
+            for (wxWindow* window : GetFrameHooks().followingWindows())
+                if (window)
+                    window->Move(fit(window->GetRect()));
         // The mouse comes along: from another monitor by the same corner difference,
         // from outside every monitor to the target's top-left corner.
         const wxPoint mouse = wxGetMousePosition();

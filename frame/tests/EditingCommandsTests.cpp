@@ -109,8 +109,11 @@ TEST_F(EditingTest, InsertionPointsAroundSectionsWithUndoAndRedo)
         {"section at a cue in a section: after the section", {3}, false, 33055, "1 2[3 4] 100[] 5", false},
     };
     const std::string original = ShapeNow();
+    int previewRefreshes = 0;
+    core.Hooks().restartLiveTimer = [&previewRefreshes] { ++previewRefreshes; };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        previewRefreshes = 0;
         section->Expanded = c.collapsed ? 0 : 1;
         core.RebuildRows();
         Select(c.selected);
@@ -125,6 +128,8 @@ TEST_F(EditingTest, InsertionPointsAroundSectionsWithUndoAndRedo)
         // The new cue is selected.
         ASSERT_NE(core.GetFocusedCue(), nullptr);
         EXPECT_EQ(static_cast<CMainItem*>(core.GetFocusedCue())->UniqueNumber, 100);
+        // The previews follow the new cue's selection.
+        EXPECT_GE(previewRefreshes, 1);
         ExpectUndoRedo(original, c.after);
         editing.Undo();
         EXPECT_EQ(ShapeNow(), original);
@@ -256,6 +261,15 @@ TEST_F(EditingTest, LockedScriptRefusesEdits)
         EXPECT_FALSE(editing.RunCommand(id));
     }
     EXPECT_EQ(ShapeNow(), "1 2[3 4] 5");
+    doc.Locked = 0;
+    ASSERT_TRUE(editing.RunCommand(57632));
+    doc.Locked = 1;
+    for (int id : {57643, 57644}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(*editing.IsCommandEnabled(id));
+        EXPECT_FALSE(editing.RunCommand(id));
+    }
+    EXPECT_EQ(ShapeNow(), "2[3 4] 5");
 }
 
 TEST_F(EditingTest, CloneIsForTextCuesNotComments)

@@ -89,3 +89,22 @@ TEST_F(CueConversionsGuiTest, ExportToAnUnwritableFolderIsReportedOnce)
 }
 
 } // namespace
+
+// The Convert commands wait while the cue properties box is shown: it may hold edits of
+// the cues they would replace or export.
+TEST_F(CueConversionsGuiTest, ConvertCommandsWaitForTheCuePropertiesBox)
+{
+    CueConversionHooks saved = GetCueConversionHooks();
+    Rows().SelectRow(0);
+    bool boxShown = false;
+    GetCueConversionHooks().cueBoxShown = [&boxShown] { return boxShown; };
+    const auto enabled = [this] {
+        wxUpdateUIEvent update(MapCommandId(39991));   // Export Cue to Graphic File
+        view->ProcessEvent(update);
+        return update.GetEnabled();
+    };
+    EXPECT_TRUE(enabled());
+    boxShown = true;
+    EXPECT_FALSE(enabled());
+    GetCueConversionHooks() = saved;
+}

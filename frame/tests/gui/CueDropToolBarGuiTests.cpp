@@ -200,32 +200,49 @@ TEST_F(CueDropToolBarTest, AnElementDropMakesAFreshCueOfItsKind)
         asked.push_back(command);
         if (command == 33357)
             return nullptr;   // the factory makes none: the drop fails
+        if (command == CueTypeText)
+            return std::make_unique<CTextItem>();
         return std::make_unique<CMediaItem>(CueTypeVideo);
     };
-    struct Case { int type, source; int command; bool dropped; };
+    std::vector<int> edited;
+    GetFrameHooks().editBuiltInCue = [&edited](int command, int) { edited.push_back(command); };
+    // Only a new text cue opens in the cue editor, for the button it now sits on.
+    struct Case { int type, source; int command; bool dropped; int slot; int edit; };
     const Case cases[] = {
-        { CueTypeVideo, kSourceDvd, 33358, true },
-        { CueTypeVideo, kSourceFile, CueTypeVideo, true },
-        { CueTypeText, kSourceNone, CueTypeText, true },
-        { CueTypeVideo, kSourceCapture, 33357, false },
+        { CueTypeVideo, kSourceDvd, 33358, true, 0, 0 },
+        { CueTypeVideo, kSourceFile, CueTypeVideo, true, 1, 0 },
+        { CueTypeText, kSourceNone, CueTypeText, true, 0, 33236 },
+        { CueTypeText, kSourceNone, CueTypeText, true, 2, 32819 },
+        { CueTypeVideo, kSourceCapture, 33357, false, 0, 0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         slots.clear();
+        edited.clear();
         CMainItemArray cues;
         auto* element = c.type == CueTypeText ? new CTextItem : new CMediaItem(c.type);
         element->Foreground.SourceType = c.source;
         element->Title = "from the deck";
         cues.Add(element);
-        EXPECT_EQ(bar->DropOnSlot(0, cues), c.dropped);
+        EXPECT_EQ(bar->DropOnSlot(c.slot, cues), c.dropped);
         ASSERT_FALSE(asked.empty());
         EXPECT_EQ(asked.back(), c.command);
-        EXPECT_EQ(static_cast<bool>(slots[0]), c.dropped);
-        if (slots[0]) {
-            EXPECT_NE(slots[0]->Title, "from the deck");   // a new cue, not the dragged one
+        EXPECT_EQ(static_cast<bool>(slots[c.slot]), c.dropped);
+        if (slots[c.slot]) {
+            EXPECT_NE(slots[c.slot]->Title, "from the deck");   // a new cue, not the dragged one
         }
+        EXPECT_EQ(edited, c.edit ? std::vector<int>{c.edit} : std::vector<int>{});
         cues.DeleteAll();
     }
+    // A text cue dragged from a script or deck is the cue the user wanted: nothing opens.
+    hooks.elementDragPending = [] { return false; };
+    edited.clear();
+    CMainItemArray text;
+    text.Add(new CTextItem);
+    EXPECT_TRUE(bar->DropOnSlot(1, text));
+    EXPECT_TRUE(edited.empty());
+    text.DeleteAll();
+    GetFrameHooks().editBuiltInCue = nullptr;
     hooks = saved;
 }
 

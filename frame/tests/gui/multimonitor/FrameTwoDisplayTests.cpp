@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/display.h>
+#include <wx/frame.h>
 
 namespace {
 
@@ -52,21 +53,32 @@ TEST_F(FrameOnTwoDisplays, AWindowOffTheControlDisplayComesBack)
 {
     CMainFrame* frame = Make();
     frame->SetSize(800, 600);
+    // The cue properties box comes along, each window by its own corner.
+    auto* box = new wxFrame(frame, wxID_ANY, "box", wxDefaultPosition, wxSize(400, 300));
+    box->Show();
+    GetFrameHooks().followingWindows = [box] { return std::vector<wxWindow*>{box, nullptr}; };
     struct Case {
         wxPoint at;
         wxPoint expected;
+        wxPoint boxAt;
+        wxPoint boxExpected;
     };
     const Case cases[] = {
-        {{2000, 100}, {80, 100}},     // on the second display: moved by the corners' difference
-        {{3400, 100}, {1120, 480}},   // on no display: bottom-right to bottom-right
-        {{300, 200}, {300, 200}},     // on the control display: left alone
+        // on the second display: moved by the corners' difference
+        {{2000, 100}, {80, 100}, {2100, 50}, {180, 50}},
+        // on no display: bottom-right to bottom-right; a box on the control display stays
+        {{3400, 100}, {1120, 480}, {500, 400}, {500, 400}},
+        // on the control display: left alone, and so is everything else
+        {{300, 200}, {300, 200}, {2100, 50}, {2100, 50}},
     };
     for (const Case& c : cases) {
         frame->Move(c.at);
+        box->Move(c.boxAt);
         wxTheApp->Yield(true);
         frame->FitToMonitors();
         wxTheApp->Yield(true);
         EXPECT_EQ(frame->GetPosition(), c.expected) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(box->GetPosition(), c.boxExpected) << c.at.x << "," << c.at.y;
     }
     frame->Destroy();
 }
