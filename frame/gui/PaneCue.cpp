@@ -187,8 +187,11 @@ void CPaneCue::EndOwnDrag()
 
 std::unique_ptr<wxMenu> CPaneCue::BuildDropMenu()
 {
+    // The program's drop menu; a cue dropped here is only ever copied.
     auto menu = std::make_unique<wxMenu>();
     menu->Append(MapCommandId(kDropMenuCopy), LoadResString(kDropMenuCopy));
+    menu->Append(MapCommandId(kDropMenuMove), LoadResString(kDropMenuMove));
+    menu->Enable(MapCommandId(kDropMenuMove), false);
     menu->AppendSeparator();
     menu->Append(MapCommandId(kDropMenuCancel), LoadResString(kDropMenuCancel));
     return menu;

@@ -79,7 +79,7 @@ public:
     static void EndOwnDrag();
     static const CMainItemArray* GetOwnDragCues();
     static bool IsOwnRightButtonDrag();
-    // The drop menu: Copy Here and Cancel (moving is not offered).
+    // The drop menu: Copy Here, Move Here (never enabled: nothing is moved) and Cancel.
     static std::unique_ptr<wxMenu> BuildDropMenu();
 
     // The drop menu of a right-button drag: Copy Here and Cancel; true for Copy. Tests

@@ -142,6 +142,7 @@ bool CTBMStatusDlg::Create(wxWindow* parent)
     // The elapsed text's own id lies outside the toolkit's id range, so it takes any id.
     m_elapsed = new wxStaticText(this, wxID_ANY, "00:00:00");
     m_titleText = new wxStaticText(this, IdTriggerStatusTitle, wxString());
+    // Every text but the title's is dark grey.
     m_stop->SetForegroundColour(kTextColour);
     m_elapsed->SetForegroundColour(kTextColour);
 
@@ -152,6 +153,7 @@ bool CTBMStatusDlg::Create(wxWindow* parent)
     m_grid->EnableGridLines(true);
     m_grid->SetDefaultRowSize(ScaleByDpi(17));
     m_grid->EnableEditing(false);
+    m_grid->SetDefaultCellTextColour(kTextColour);
 
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     top->Add(m_stop, 0, wxALL, 2);

@@ -234,7 +234,8 @@ TEST_F(PaneFixture, RightButtonDropAsksCopyOrCancel)
     const std::unique_ptr<wxMenu> menu = CPaneCue::BuildDropMenu();
     EXPECT_NE(menu->FindItem(MapCommandId(kDropMenuCopy)), nullptr);
     EXPECT_NE(menu->FindItem(MapCommandId(kDropMenuCancel)), nullptr);
-    EXPECT_EQ(menu->FindItem(MapCommandId(kDropMenuMove)), nullptr);
+    ASSERT_NE(menu->FindItem(MapCommandId(kDropMenuMove)), nullptr);
+    EXPECT_FALSE(menu->IsEnabled(MapCommandId(kDropMenuMove)));
 
     CTextItem dropped;
     dropped.Title = "From the deck";

@@ -98,6 +98,7 @@ TEST_F(TimeTriggerStatusTest, PassShowsRowsPassedOnesGreenAndAnotherSourceHides)
     EXPECT_TRUE(panel->IsShown());
     EXPECT_EQ(panel->GetShownSet(), &item->LoopCommand.TBMTrigger);
     ASSERT_EQ(panel->GetGrid()->GetNumberRows(), 3);
+    EXPECT_EQ(panel->GetGrid()->GetCellTextColour(2, 1), wxColour(80, 80, 80));
     EXPECT_TRUE(RowGreen(0));
     EXPECT_FALSE(RowGreen(1));
     EXPECT_FALSE(RowGreen(2));

@@ -98,12 +98,18 @@ CDvdReader::~CDvdReader()
 bool CDvdReader::Open(const wxString& deviceOrFolder)
 {
     std::lock_guard lock(m_lock);
+    m_source = deviceOrFolder.utf8_string();
+    return OpenLocked();
+}
+
+bool CDvdReader::OpenLocked()
+{
     if (m_nav)
         dvdnav_close(m_nav);
     m_nav = nullptr;
     m_ended = false;
     m_havePalette = false;
-    if (deviceOrFolder.empty() || dvdnav_open(&m_nav, deviceOrFolder.utf8_str()) != DVDNAV_STATUS_OK) {
+    if (m_source.empty() || dvdnav_open(&m_nav, m_source.c_str()) != DVDNAV_STATUS_OK) {
         m_nav = nullptr;
         return false;
     }
@@ -183,10 +189,18 @@ bool CDvdReader::GetPalette(std::array<uint32_t, 16>& palette) const
     return true;
 }
 
+// The navigator stops for good at the end of what plays (it keeps no programme chain to
+// jump from): a title asked for afterwards, as a looping cue asks for it, needs the disc
+// opened again.
+bool CDvdReader::RestartAfterEndLocked()
+{
+    return !m_ended || (m_nav && OpenLocked());
+}
+
 bool CDvdReader::PlayTitle(int32_t title)
 {
     std::lock_guard lock(m_lock);
-    if (!m_nav || dvdnav_title_play(m_nav, title) != DVDNAV_STATUS_OK)
+    if (!m_nav || !RestartAfterEndLocked() || dvdnav_title_play(m_nav, title) != DVDNAV_STATUS_OK)
         return false;
     m_ended = false;
     return true;
@@ -220,7 +234,7 @@ bool CDvdReader::SeekToSecond(uint64_t second)
 bool CDvdReader::Restore(const CDvdPosition& position)
 {
     std::lock_guard lock(m_lock);
-    if (!m_nav || dvdnav_title_play(m_nav, int32_t(position.title)) != DVDNAV_STATUS_OK)
+    if (!m_nav || !RestartAfterEndLocked() || dvdnav_title_play(m_nav, int32_t(position.title)) != DVDNAV_STATUS_OK)
         return false;
     m_ended = false;
     if (position.angle > 1)

@@ -80,8 +80,11 @@ public:
 
 private:
     uint64_t TitleLengthLocked() const;
+    bool OpenLocked();
+    bool RestartAfterEndLocked();
 
     mutable std::mutex m_lock;
+    std::string m_source;
     dvdnav_t* m_nav = nullptr;
     bool m_ended = false;
     std::array<uint32_t, 16> m_palette{};

@@ -167,6 +167,10 @@ TEST_F(StagevidDvd, FolderTitlePlaysToItsEnd)
     ASSERT_EQ(dvd->PlayDVDTitle(1, 0, -1), S_OK);
     ASSERT_EQ(dvd->Run(), S_OK);
     EXPECT_TRUE(stagevidtest::WaitForEnd(dvd->Pipeline(), 30s));
+    // A looping cue plays the title again once it has ended.
+    ASSERT_EQ(dvd->PlayDVDTitle(1, 0, -1), S_OK);
+    ASSERT_EQ(dvd->Run(), S_OK);
+    EXPECT_TRUE(stagevidtest::WaitForEnd(dvd->Pipeline(), 30s));
 }
 
 TEST_F(StagevidDvd, NoDiscNoFolderAndLowerCaseDvdFail)
