@@ -48,8 +48,9 @@ wxPGProperty* CNavigationBar::CategoryOf(int command) const
 
 bool CNavigationBar::HasVisibleChild(const wxPGProperty* category)
 {
+    // Hidden, not collapsed: the button of a collapsed category is what opens it again.
     for (unsigned i = 0; category && i < category->GetChildCount(); ++i)
-        if (category->Item(i)->IsVisible())
+        if (!category->Item(i)->HasFlag(wxPG_PROP_HIDDEN))
             return true;
     return false;
 }

@@ -140,6 +140,9 @@ TEST_F(GridTest, NavigationButtonsFollowTheCategories)
     EXPECT_TRUE(bar->IsCommandEnabled(kNavFormat));
     EXPECT_FALSE(bar->IsCommandEnabled(kNavIn)) << "every In item is hidden";
     EXPECT_FALSE(bar->IsCommandEnabled(kNavPlay));
+    builder->GetGrid()->Collapse(builder->GetCategory(CCuePropertiesGridBuilder::SlotFormat));
+    bar->RefreshCategories();
+    EXPECT_TRUE(bar->IsCommandEnabled(kNavFormat)) << "a collapsed category is opened by its button";
     bar->RunCommand(kNavScrollEnd);
     bar->RunCommand(kNavFormat);
     EXPECT_TRUE(builder->GetCategory(CCuePropertiesGridBuilder::SlotFormat)->IsExpanded());
