@@ -1,5 +1,6 @@
 #include "cueeditor/grid/gui/NavigationBar.h"
 
+#include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
 #include "controls/gui/ControlHooks.h"
 #include "frame/gui/CommandPictures.h"
@@ -33,7 +34,8 @@ CNavigationBar::CNavigationBar(wxPropertyGrid* grid, wxWindow* parent) : CBaseBa
     }
     m_toolBar->Realize();
     AddRow(m_toolBar);
-    m_toolBar->Bind(wxEVT_TOOL, [this](wxCommandEvent& event) { RunCommand(event.GetId()); });
+    // The toolkit hands the click over under the toolkit's id of the command.
+    m_toolBar->Bind(wxEVT_TOOL, [this](wxCommandEvent& event) { RunCommand(UnmapCommandId(event.GetId())); });
     SetSize(wxSize(ScaleByDpi(185 * 2), 1));
     RefreshCategories();
     SetReady();

@@ -143,6 +143,9 @@ TEST_F(GridTest, NavigationButtonsFollowTheCategories)
     builder->GetGrid()->Collapse(builder->GetCategory(CCuePropertiesGridBuilder::SlotFormat));
     bar->RefreshCategories();
     EXPECT_TRUE(bar->IsCommandEnabled(kNavFormat)) << "a collapsed category is opened by its button";
+    bar->RunCommand(kNavFormat);
+    EXPECT_TRUE(builder->GetCategory(CCuePropertiesGridBuilder::SlotFormat)->IsExpanded());
+    builder->GetGrid()->Collapse(builder->GetCategory(CCuePropertiesGridBuilder::SlotFormat));
     bar->RunCommand(kNavScrollEnd);
     bar->RunCommand(kNavFormat);
     EXPECT_TRUE(builder->GetCategory(CCuePropertiesGridBuilder::SlotFormat)->IsExpanded());
