@@ -288,8 +288,11 @@ CEffectsDialog::CEffectsDialog(CMediaItem& cue, bool foregroundMode, bool multip
 
 wxSpinCtrl* CEffectsDialog::AddSpin(wxWindow* parent, int id, int low, int high, unsigned tip)
 {
-    auto* spin = new wxSpinCtrl(parent, id, wxString(), wxDefaultPosition, wxSize(FromDIP(70), -1),
+    auto* spin = new wxSpinCtrl(parent, id, wxString(), wxDefaultPosition, wxDefaultSize,
                                 wxSP_ARROW_KEYS | wxTE_PROCESS_ENTER, low, high, low);
+    // Room for the widest value beside the desktop's own spin buttons (a narrower box is
+    // refused by GTK).
+    spin->SetInitialSize(wxSize(spin->GetSizeFromTextSize(spin->GetTextExtent(wxS("-100")).x).x, -1));
     if (tip)
         spin->SetToolTip(LoadResString(tip));
     const bool redraw = id == kOutlineWidth || id == kOutlineOpacity || id == kShadowOpacity;

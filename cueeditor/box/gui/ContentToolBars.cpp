@@ -1,7 +1,6 @@
 #include "cueeditor/box/gui/ContentToolBars.h"
 
 #include "base/CommandIds.h"
-
 #include "base/GlobalHelpers.h"
 #include "controls/MRUList.h"
 #include "controls/gui/ControlHooks.h"

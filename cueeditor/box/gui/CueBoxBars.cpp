@@ -1,7 +1,6 @@
 #include "cueeditor/box/gui/CueBoxBars.h"
 
 #include "base/CommandIds.h"
-
 #include "base/GlobalHelpers.h"
 #include "decks/BibleCue.h"
 #include "decks/BibleVersions.h"

@@ -29,6 +29,7 @@
 #include "model/TextItem.h"
 #include "output/gui/PreviewEditWnd.h"
 #include "platform/MessageBox.h"
+#include "testsupport/GtkWarnings.h"
 #include "testsupport/ModalAnswer.h"
 #include "testsupport/EventPump.h"
 
@@ -741,6 +742,7 @@ TEST_F(CueBoxTest, TheEffectsDialogCancelledLeavesTheBoxUnmodifiedAndKnowsSevera
     ASSERT_FALSE(box->IsModified());
     bool threeState = false;
     {
+        testsupport::GtkWarnings warnings;
         CModalAnswer cancel([&](wxDialog* dialog) {
             threeState = HasThreeStateCheckBox(dialog);
             dialog->EndModal(wxID_CANCEL);
@@ -748,6 +750,7 @@ TEST_F(CueBoxTest, TheEffectsDialogCancelledLeavesTheBoxUnmodifiedAndKnowsSevera
         box->OnPageNotify(NotifyEffects, nullptr);
         Settle();
         EXPECT_EQ(cancel.shown, 1);
+        EXPECT_TRUE(warnings.Messages().empty()) << warnings.Text();
     }
     EXPECT_TRUE(threeState) << "values that differ across the cues can stay mixed";
     EXPECT_FALSE(box->IsModified());
