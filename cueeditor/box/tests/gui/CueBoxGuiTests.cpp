@@ -35,6 +35,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 
 #include <algorithm>
@@ -743,14 +744,19 @@ TEST_F(CueBoxTest, TheEffectsDialogCancelledLeavesTheBoxUnmodifiedAndKnowsSevera
     bool threeState = false;
     {
         testsupport::GtkWarnings warnings;
+        bool framed = false;
         CModalAnswer cancel([&](wxDialog* dialog) {
             threeState = HasThreeStateCheckBox(dialog);
+            // "Apply Outline" still sits in its group's frame once the dialog shows.
+            wxWindow* applyOutline = dialog->FindWindow(1904);
+            framed = applyOutline && wxDynamicCast(applyOutline->GetParent(), wxStaticBox);
             dialog->EndModal(wxID_CANCEL);
         });
         box->OnPageNotify(NotifyEffects, nullptr);
         Settle();
         EXPECT_EQ(cancel.shown, 1);
         EXPECT_TRUE(warnings.Messages().empty()) << warnings.Text();
+        EXPECT_TRUE(framed);
     }
     EXPECT_TRUE(threeState) << "values that differ across the cues can stay mixed";
     EXPECT_FALSE(box->IsModified());
