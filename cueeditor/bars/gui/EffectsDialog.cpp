@@ -278,6 +278,9 @@ CEffectsDialog::CEffectsDialog(CMediaItem& cue, bool foregroundMode, bool multip
     previewColumn->Replace(frame, m_preview);
     frame->Destroy();
     Layout();
+    // The anchors move the controls from here on; the static boxes stay with their sizers.
+    m_placing.reset(GetSizer());
+    SetSizer(nullptr, false);
     TransferDataToWindow();
     const TextEffect& effect = m_cue.TextData.Effect;
     m_outlineColor->SetColour(ToColour(effect.OutlineColor));
@@ -288,8 +291,11 @@ CEffectsDialog::CEffectsDialog(CMediaItem& cue, bool foregroundMode, bool multip
 
 wxSpinCtrl* CEffectsDialog::AddSpin(wxWindow* parent, int id, int low, int high, unsigned tip)
 {
-    auto* spin = new wxSpinCtrl(parent, id, wxString(), wxDefaultPosition, wxSize(FromDIP(70), -1),
+    auto* spin = new wxSpinCtrl(parent, id, wxString(), wxDefaultPosition, wxDefaultSize,
                                 wxSP_ARROW_KEYS | wxTE_PROCESS_ENTER, low, high, low);
+    // Room for the widest value beside the desktop's own spin buttons (a narrower box is
+    // refused by GTK).
+    spin->SetInitialSize(wxSize(spin->GetSizeFromTextSize(spin->GetTextExtent(wxS("-100")).x).x, -1));
     if (tip)
         spin->SetToolTip(LoadResString(tip));
     const bool redraw = id == kOutlineWidth || id == kOutlineOpacity || id == kShadowOpacity;

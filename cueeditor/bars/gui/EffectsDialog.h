@@ -6,6 +6,7 @@
 #include "controls/gui/BaseDialog.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class CMediaData;
@@ -13,6 +14,7 @@ class CMediaItem;
 class CPreviewWnd;
 class wxCheckBox;
 class wxColourPickerCtrl;
+class wxSizer;
 class wxSpinCtrl;
 class wxToggleButton;
 
@@ -61,4 +63,7 @@ private:
     wxToggleButton* m_foregroundButton = nullptr;
     wxToggleButton* m_backgroundButton = nullptr;
     wxCheckBox* m_applyBoxes[4] = {};
+    // The sizers that placed the controls: kept, since a static box goes with its sizer
+    // and would leave its controls piled at the dialog's corner.
+    std::unique_ptr<wxSizer> m_placing;
 };

@@ -1,5 +1,6 @@
 #include "cueeditor/box/gui/ContentToolBars.h"
 
+#include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
 #include "controls/MRUList.h"
 #include "controls/gui/ControlHooks.h"
@@ -282,10 +283,15 @@ void CContentToolBar::Build()
             OnPathChosen(true);
             MarkModified(NotifyRefresh | NotifyLight | NotifyNotModified);
         });
-    m_bar->Bind(wxEVT_TOOL, [this](wxCommandEvent&) {
+    // A click arrives under the toolkit's id of the command.
+    m_bar->Bind(wxEVT_TOOL, [this](wxCommandEvent& event) {
+        if (UnmapCommandId(event.GetId()) != kBarSelect) {
+            event.Skip();
+            return;
+        }
         if (BrowseContent())
             MarkModified(NotifyRefresh | NotifyNotModified);
-    }, kBarSelect);
+    });
     UpdateButtons();
 }
 

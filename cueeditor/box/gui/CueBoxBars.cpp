@@ -1,5 +1,6 @@
 #include "cueeditor/box/gui/CueBoxBars.h"
 
+#include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
 #include "decks/BibleCue.h"
 #include "decks/BibleVersions.h"
@@ -71,13 +72,15 @@ CCueBoxBars::CCueBoxBars(CCuePropertiesDialog2& box, CueEditContext& context, wx
         else
             event.Skip();
     };
-    for (int id : {int(kBarEdit), int(kBarRefresh), int(kBarSaveSong), int(kBarSaveSongAs), int(kBarSyncData)}) {
-        m_box.Bind(wxEVT_MENU, command, id);
-        m_box.Bind(wxEVT_UPDATE_UI, [this, alive](wxUpdateUIEvent& event) {
-            if (*alive)
-                OnUpdate(event);
-        }, id);
-    }
+    // A bar's click arrives under the toolkit's id of the command.
+    for (int command_id : {int(kBarEdit), int(kBarRefresh), int(kBarSaveSong), int(kBarSaveSongAs), int(kBarSyncData)})
+        for (int id : {command_id, MapCommandId(command_id)}) {
+            m_box.Bind(wxEVT_MENU, command, id);
+            m_box.Bind(wxEVT_UPDATE_UI, [this, alive](wxUpdateUIEvent& event) {
+                if (*alive)
+                    OnUpdate(event);
+            }, id);
+        }
 }
 
 CCueBoxBars::~CCueBoxBars()
@@ -371,16 +374,17 @@ bool CCueBoxBars::IsCommandEnabled(int id) const
 
 void CCueBoxBars::OnUpdate(wxUpdateUIEvent& event)
 {
-    event.Enable(IsCommandEnabled(event.GetId()));
+    event.Enable(IsCommandEnabled(UnmapCommandId(event.GetId())));
 }
 
 void CCueBoxBars::OnCommand(wxCommandEvent& event)
 {
-    if (!IsCommandEnabled(event.GetId())) {
+    const int id = UnmapCommandId(event.GetId());
+    if (!IsCommandEnabled(id)) {
         event.Skip();
         return;
     }
-    RunCommand(event.GetId());
+    RunCommand(id);
 }
 
 void CCueBoxBars::RunCommand(int id)

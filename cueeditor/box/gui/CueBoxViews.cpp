@@ -1,5 +1,6 @@
 #include "cueeditor/box/gui/CueBoxViews.h"
 
+#include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/DragDropControls.h"
@@ -129,13 +130,18 @@ CCueBoxViews::CCueBoxViews(CCuePropertiesDialog2& box, CueEditContext& context, 
                                    : m_tree->ScreenToClient(event.GetPosition());
             ShowTreeMenu(at);
         });
+        // Commands from 32767 on arrive under the toolkit's id of the command.
         auto command = [this, alive](wxCommandEvent& event) {
-            if (*alive && IsPlayOrderCommandEnabled(event.GetId()))
-                RunPlayOrderCommand(event.GetId());
+            const int id = UnmapCommandId(event.GetId());
+            if (*alive && IsPlayOrderCommandEnabled(id))
+                RunPlayOrderCommand(id);
         };
         for (int id : {kCmdApplyTemplate, kCmdSaveAsTemplate, kCmdCut, kCmdCopy, kCmdPaste, kCmdDelete, kCmdRemoveAll,
-                       kCmdCollapseAll, kCmdExpandAll})
+                       kCmdCollapseAll, kCmdExpandAll}) {
             m_box.Bind(wxEVT_MENU, command, id);
+            if (MapCommandId(id) != id)
+                m_box.Bind(wxEVT_MENU, command, MapCommandId(id));
+        }
     }
     box.SetDropTarget(new CBoxFileDrop(*this, m_alive));
     if (m_preview)

@@ -1,5 +1,6 @@
 #include "cueeditor/grid/gui/NavigationBar.h"
 
+#include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
 #include "controls/gui/ControlHooks.h"
 #include "frame/gui/CommandPictures.h"
@@ -33,7 +34,8 @@ CNavigationBar::CNavigationBar(wxPropertyGrid* grid, wxWindow* parent) : CBaseBa
     }
     m_toolBar->Realize();
     AddRow(m_toolBar);
-    m_toolBar->Bind(wxEVT_TOOL, [this](wxCommandEvent& event) { RunCommand(event.GetId()); });
+    // The toolkit hands the click over under the toolkit's id of the command.
+    m_toolBar->Bind(wxEVT_TOOL, [this](wxCommandEvent& event) { RunCommand(UnmapCommandId(event.GetId())); });
     SetSize(wxSize(ScaleByDpi(185 * 2), 1));
     RefreshCategories();
     SetReady();
@@ -48,8 +50,9 @@ wxPGProperty* CNavigationBar::CategoryOf(int command) const
 
 bool CNavigationBar::HasVisibleChild(const wxPGProperty* category)
 {
+    // Hidden, not collapsed: the button of a collapsed category is what opens it again.
     for (unsigned i = 0; category && i < category->GetChildCount(); ++i)
-        if (category->Item(i)->IsVisible())
+        if (!category->Item(i)->HasFlag(wxPG_PROP_HIDDEN))
             return true;
     return false;
 }

@@ -39,6 +39,30 @@
 
 using namespace slideimport;
 
+namespace {
+
+// The manager makes its description box on its first size event and places it by a width
+// it has not measured yet, which GTK refuses as negative: the width is measured first.
+class CSongDataGridManager : public wxPropertyGridManager {
+public:
+    CSongDataGridManager(wxWindow* parent, wxWindowID id, const wxSize& size, long style)
+        : wxPropertyGridManager(parent, id, wxDefaultPosition, size, style)
+    {
+        Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+            if (m_width == kUnmeasured) {
+                m_width = GetClientSize().x;
+                RecreateControls();
+            }
+            event.Skip();
+        });
+    }
+
+private:
+    static constexpr int kUnmeasured = -12345;
+};
+
+} // namespace
+
 // ---------------------------------------------------------------- Add Song Data
 
 CSlideTextDialog::CSlideTextDialog(SlideImport* wizard, bool songGiven)
@@ -76,8 +100,8 @@ CSlideTextDialog::CSlideTextDialog(SlideImport* wizard, bool songGiven)
     left->Add(m_text, wxSizerFlags(1).Expand());
 
     // The manager's description box shows the selected item's description.
-    m_gridManager = new wxPropertyGridManager(this, IDC_GRID, wxDefaultPosition, FromDIP(wxSize(300, 280)),
-                                              wxPG_DEFAULT_STYLE | wxPG_SPLITTER_AUTO_CENTER | wxPG_DESCRIPTION);
+    m_gridManager = new CSongDataGridManager(this, IDC_GRID, FromDIP(wxSize(300, 280)),
+                                             wxPG_DEFAULT_STYLE | wxPG_SPLITTER_AUTO_CENTER | wxPG_DESCRIPTION);
     m_gridManager->AddPage();
     m_gridManager->SelectPage(0);
     m_grid = m_gridManager->GetGrid();

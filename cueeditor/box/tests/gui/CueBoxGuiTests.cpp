@@ -29,11 +29,13 @@
 #include "model/TextItem.h"
 #include "output/gui/PreviewEditWnd.h"
 #include "platform/MessageBox.h"
+#include "testsupport/GtkWarnings.h"
 #include "testsupport/ModalAnswer.h"
 #include "testsupport/EventPump.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 
 #include <algorithm>
@@ -741,13 +743,20 @@ TEST_F(CueBoxTest, TheEffectsDialogCancelledLeavesTheBoxUnmodifiedAndKnowsSevera
     ASSERT_FALSE(box->IsModified());
     bool threeState = false;
     {
+        testsupport::GtkWarnings warnings;
+        bool framed = false;
         CModalAnswer cancel([&](wxDialog* dialog) {
             threeState = HasThreeStateCheckBox(dialog);
+            // "Apply Outline" still sits in its group's frame once the dialog shows.
+            wxWindow* applyOutline = dialog->FindWindow(1904);
+            framed = applyOutline && wxDynamicCast(applyOutline->GetParent(), wxStaticBox);
             dialog->EndModal(wxID_CANCEL);
         });
         box->OnPageNotify(NotifyEffects, nullptr);
         Settle();
         EXPECT_EQ(cancel.shown, 1);
+        EXPECT_TRUE(warnings.Messages().empty()) << warnings.Text();
+        EXPECT_TRUE(framed);
     }
     EXPECT_TRUE(threeState) << "values that differ across the cues can stay mixed";
     EXPECT_FALSE(box->IsModified());

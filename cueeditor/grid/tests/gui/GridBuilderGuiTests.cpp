@@ -2,6 +2,7 @@
 // rebuild keeps one category per slot, a bound item's field is written before the
 // builder hears the change, a null item is not handled; the navigation bar's buttons
 // follow the grid's categories.
+#include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
 #include "cueeditor/grid/EditContext.h"
 #include "cueeditor/grid/gui/ChoiceAdapters.h"
@@ -140,6 +141,14 @@ TEST_F(GridTest, NavigationButtonsFollowTheCategories)
     EXPECT_TRUE(bar->IsCommandEnabled(kNavFormat));
     EXPECT_FALSE(bar->IsCommandEnabled(kNavIn)) << "every In item is hidden";
     EXPECT_FALSE(bar->IsCommandEnabled(kNavPlay));
+    builder->GetGrid()->Collapse(builder->GetCategory(CCuePropertiesGridBuilder::SlotFormat));
+    bar->RefreshCategories();
+    EXPECT_TRUE(bar->IsCommandEnabled(kNavFormat)) << "a collapsed category is opened by its button";
+    // The program hands a button's click over under the toolkit's id of the command.
+    wxCommandEvent click(wxEVT_TOOL, MapCommandId(kNavFormat));
+    bar->GetToolBar()->ProcessWindowEvent(click);
+    EXPECT_TRUE(builder->GetCategory(CCuePropertiesGridBuilder::SlotFormat)->IsExpanded());
+    builder->GetGrid()->Collapse(builder->GetCategory(CCuePropertiesGridBuilder::SlotFormat));
     bar->RunCommand(kNavScrollEnd);
     bar->RunCommand(kNavFormat);
     EXPECT_TRUE(builder->GetCategory(CCuePropertiesGridBuilder::SlotFormat)->IsExpanded());

@@ -19,6 +19,7 @@
 #include "dialogs/model/TemplateDialogs.h"
 #include "platform/OfficeConverter.h"
 #include "testsupport/EventPump.h"
+#include "testsupport/GtkWarnings.h"
 #include "testsupport/HandMadePdf.h"
 
 #include <wx/button.h>
@@ -982,6 +983,7 @@ void ClickItem(wxPropertyGrid* grid, const wxString& name)
 
 TEST_F(SlideWizardTest, SongDataItemsShowTheirDescriptionsAndPasteWithATip)
 {
+    testsupport::GtkWarnings warnings;
     CLyricImport* lyrics = OpenLyricImport("Line one\r\nLine two  \r\n\r\nRest");
     CSlideTextDialog* data = lyrics->GetTextPage();
     ASSERT_TRUE(data);
@@ -990,6 +992,7 @@ TEST_F(SlideWizardTest, SongDataItemsShowTheirDescriptionsAndPasteWithATip)
     EXPECT_EQ(manager->GetId(), CSlideTextDialog::IDC_GRID);
     // Every row of the grid is in sight in the frame without scrolling.
     PumpEvents(50);
+    EXPECT_TRUE(warnings.Messages().empty()) << warnings.Text();
     EXPECT_LE(data->GetGrid()->GetVirtualSize().y, data->GetGrid()->GetClientSize().y);
     struct Item {
         const char* name;
