@@ -8,6 +8,7 @@
 #pragma once
 
 #include <wx/defs.h>
+#include <wx/event.h>
 
 #include <array>
 #include <utility>
@@ -58,4 +59,16 @@ constexpr int UnmapCommandId(int id)
     if (id >= kFirstShifted - kShift && id <= kLastShifted - kShift)
         return id + kShift;
     return id;
+}
+
+// A menu command posted by its own id (above the toolkit's limit, as the common controls
+// post them) takes the toolkit's id, so the command tables keyed by mapped ids see it. The
+// program's event filter runs it on every event, and so does the window tests' application.
+inline void MapPostedCommandId(wxEvent& event)
+{
+    if (event.GetEventType() == wxEVT_MENU && event.GetId() >= command_ids_detail::kFirstShifted) {
+        const int mapped = MapCommandId(event.GetId());
+        if (mapped != event.GetId())
+            event.SetId(mapped);
+    }
 }

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "base/CommandIds.h"
 #include "testsupport/PointerStart.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -13,6 +14,13 @@ namespace {
 class TestApp : public wxApp {
 public:
     bool OnInit() override { return true; }
+    // As the program's application does: commands posted by their own ids reach the
+    // tables by the toolkit's ids.
+    int FilterEvent(wxEvent& event) override
+    {
+        MapPostedCommandId(event);
+        return wxApp::FilterEvent(event);
+    }
 };
 } // namespace
 

@@ -4,15 +4,6 @@
 
 #include <wx/event.h>
 
-void MapPostedCommandId(wxEvent& event)
-{
-    if (event.GetEventType() == wxEVT_MENU && event.GetId() >= 32767) {
-        const int mapped = MapCommandId(event.GetId());
-        if (mapped != event.GetId())
-            event.SetId(mapped);
-    }
-}
-
 KeyInput CAppKeyboard::ToKeyInput(const wxKeyEvent& event)
 {
     KeyInput key;

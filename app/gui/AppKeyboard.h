@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/AppCommands.h"
+#include "base/CommandIds.h"
 
 #include <wx/eventfilter.h>
 
@@ -11,9 +12,6 @@
 
 class wxKeyEvent;
 
-// A menu command posted by its own id (above the toolkit's limit, as the common controls
-// post them) takes the toolkit's id, so the command tables keyed by mapped ids see it.
-void MapPostedCommandId(wxEvent& event);
 
 class CAppKeyboard : public wxEventFilter {
 public:

@@ -1,4 +1,6 @@
 #include "editor/gui/TextControlWindow.h"
+
+#include "base/CommandIds.h"
 #include "editor/TextDocument.h"
 
 #include <cairo.h>
@@ -346,7 +348,9 @@ void CTextControlWindow::OnFocus(wxFocusEvent& event)
 
 void CTextControlWindow::OnCommand(wxCommandEvent& event)
 {
-    const int id = event.GetId();
+    // A command reaches the control by the program's id or, from a menu or through the
+    // application's filter, by the toolkit's: both mean the same command.
+    const int id = UnmapCommandId(event.GetId());
     // The clipboard commands and the typed marks take the focus to the control first.
     switch (id) {
     case TextCmdCut:

@@ -1,5 +1,7 @@
 #include "frame/gui/TimeTriggerEditor.h"
 
+#include "base/CommandIds.h"
+
 #include "base/GlobalHelpers.h"
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/GridCellTime.h"
@@ -513,7 +515,8 @@ void CTBMTrigger::OnUpdateTool(wxUpdateUIEvent& event)
 
 void CTBMTrigger::OnTool(wxCommandEvent& event)
 {
-    if (event.GetId() == IdTriggerCustomize) {
+    // The application's filter gives a tool's click the toolkit's id of its command.
+    if (UnmapCommandId(event.GetId()) == IdTriggerCustomize) {
         // The customize sheet over this window's bar, with its keyboard and options pages.
         if (const auto& customize = GetFrameHooks().customizeBars)
             customize(*this);

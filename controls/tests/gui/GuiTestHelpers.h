@@ -2,6 +2,8 @@
 // counts the commands posted to it.
 #pragma once
 
+#include "base/CommandIds.h"
+
 #include "testsupport/EventPump.h"
 
 #include <wx/frame.h>
@@ -12,7 +14,8 @@ class CountingFrame : public wxFrame {
 public:
     CountingFrame() : wxFrame(nullptr, wxID_ANY, "main")
     {
-        Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ++commands[e.GetId()]; });
+        // Counted by the program's command ids, whatever id the toolkit carried.
+        Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ++commands[UnmapCommandId(e.GetId())]; });
     }
     std::map<int, int> commands;
 };
