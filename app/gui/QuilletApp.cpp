@@ -468,7 +468,9 @@ bool CQuilletApp::InitInstance()
         return false;
     }
     const CAppSettings& settings = GetAppSettings();
-    const bool maximize = settings.Maximized && GetAppOptions().MonitorRole[0] == 1;
+    // A window the user left maximized comes back maximized, whichever monitor is the
+    // control screen: the main window moves onto that screen keeping its state.
+    const bool maximize = settings.Maximized != 0;
     CallService(services.CreateScreenCopyThread);
 
     if (CallService(services.CreateTextControlWindow, static_cast<wxWindow*>(m_mainFrame)) == ServiceStatus::Failed) {

@@ -517,12 +517,11 @@ bool CPagePrefsAppearance::OnApply()
     o.FiredCueColor = m_states.current;
     o.SkippedCueColor = m_states.skipped;
     o.FaultCueColor = m_states.disabled;
-    // The edits take digits only, but a typed number can still leave its spin's range.
-    o.CuesDuration = ClampCuesDuration(ReadNumber(m_duration));
-    o.DurationApart = ClampDurationApart(ReadNumber(m_apart));
+    // The numbers are kept as typed (the edits take digits only); the duration is brought
+    // into its spin's range when the page shows it again.
+    o.CuesDuration = ReadNumber(m_duration);
+    o.DurationApart = ReadNumber(m_apart);
     o.UseMouseAsRemote = m_mouseRemote->GetValue() ? 1 : 0;
-    m_duration->ChangeValue(wxString::Format("%d", o.CuesDuration));
-    m_apart->ChangeValue(wxString::Format("%d", o.DurationApart));
 
     CAppOptions& live = GetAppOptions();
     const bool propertiesChanged = o.EnableCueProperties != live.EnableCueProperties;

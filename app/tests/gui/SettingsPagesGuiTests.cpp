@@ -219,7 +219,7 @@ TEST_F(SettingsPagesTest, ScriptPaneApplyCopiesTheGroupWithOrWithoutAScriptView)
     }
 }
 
-TEST_F(SettingsPagesTest, ScriptPaneKeepsTypedNumbersInRangeAndRestoresItsColours)
+TEST_F(SettingsPagesTest, ScriptPaneKeepsTypedNumbersAndRestoresItsColours)
 {
     auto* page = Make<CPagePrefsAppearance>();
     Ctrl<wxTextCtrl>(page, IDC_APPEARANCE_DURATION)->SetValue("75");
@@ -231,9 +231,13 @@ TEST_F(SettingsPagesTest, ScriptPaneKeepsTypedNumbersInRangeAndRestoresItsColour
     EXPECT_EQ(page->GetStateColours().current, 0x112233u);
     EXPECT_EQ(working->FiredCueColor, CAppOptions().FiredCueColor);
     page->OnApply();
-    EXPECT_EQ(GetAppOptions().CuesDuration, 60);
-    EXPECT_EQ(GetAppOptions().DurationApart, 3000);
+    EXPECT_EQ(GetAppOptions().CuesDuration, 75);
+    EXPECT_EQ(GetAppOptions().DurationApart, 5000);
     EXPECT_EQ(GetAppOptions().FiredCueColor, 0x112233u);
+    // Shown again, the duration comes into its range; the interval shows as stored.
+    page->Init();
+    EXPECT_EQ(Ctrl<wxTextCtrl>(page, IDC_APPEARANCE_DURATION)->GetValue(), "60");
+    EXPECT_EQ(Ctrl<wxTextCtrl>(page, IDC_APPEARANCE_APART)->GetValue(), "5000");
 
     // Restore Defaults brings the state colours back too, so Apply writes the defaults.
     page->RestoreDefaults();
