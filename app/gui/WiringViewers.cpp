@@ -6,6 +6,7 @@
 #include "controls/gui/ControlHooks.h"
 #include "firing/FireNotify.h"
 #include "frame/gui/FrameHooks.h"
+#include "frame/gui/MainFrame.h"
 #include "frame/gui/ReportView.h"
 #include "frame/gui/ViewerPanes.h"
 #include "model/Item.h"
@@ -161,8 +162,32 @@ void InstallViewerConnections()
     InstallFrameHooks();
 }
 
+namespace {
+
+// The docking pane whose window holds the window: shown when closed, and brought to the
+// front of its tab group.
+void ShowPaneHolding(wxWindow* window)
+{
+    auto* frame = dynamic_cast<CMainFrame*>(GetMainFrameWindow());
+    if (!frame)
+        return;
+    for (wxWindow* w = window; w && !w->IsTopLevel(); w = w->GetParent()) {
+        wxAuiPaneInfo& pane = frame->GetDockingPaneManager().GetPane(w);
+        const int id = pane.IsOk() ? GetViewerPaneId(&pane) : 0;
+        if (id == 0)
+            continue;
+        frame->ShowPaneIfClosed(id);
+        frame->SelectPaneTab(id);
+        frame->GetDockingPaneManager().Update();
+        return;
+    }
+}
+
+} // namespace
+
 void AddViewerMonitorHooks(CMonitorHooks& hooks)
 {
     hooks.viewerShowsLive = &IsProgramShownInViewer;
+    hooks.showHostPane = &ShowPaneHolding;
     hooks.screenCopied = &RedrawProgramEngines;
 }

@@ -12,6 +12,7 @@
 #include "output/ScreenCopyThread.h"
 #include "output/StageSnapshot.h"
 #include "output/gui/PreviewEngine.h"
+#include "output/gui/SlideShowLayer.h"
 #include "output/gui/SoundtrackOutput.h"
 #include "output/gui/StageDisplayManager.h"
 #include "output/gui/WebLayer.h"
@@ -367,10 +368,15 @@ bool CMonitorWnd::ShowItem(const CMainItem* item, int source, wxEvtHandler* noti
     if (shownMedia && !oldMoving) {
         CMediaHandle* bg = m_layer.GetHandle();
         CMediaHandle* fg = GetForegroundWindow().GetOwnLayer().GetHandle();
+        // A slide show that the new cue ends: the change starts from the slide it shows,
+        // not from the cue's picture under it.
+        const CPPViewCtrl* show = GetOutputSlideShow();
+        const bool showOpen = show && show->GetHost() == this && show->IsShown() &&
+                              newItem->GetCueType() != CueTypePowerPoint;
         const bool active = (bg && bg->HasControl() && bg->IsSourceLoaded(0)) ||
                             (fg && fg->HasControl() && fg->IsSourceLoaded(1)) || m_layer.m_playerWindow ||
                             GetForegroundWindow().GetOwnLayer().m_playerWindow || FindWebBrowser(this) ||
-                            shownMedia->GetCueType() == CueTypePDF;
+                            showOpen || shownMedia->GetCueType() == CueTypePDF;
         if (!keepBackground && !keepLayers && active) {
             if (!m_backgroundOverride)
                 GetForegroundWindow().GetOwnLayer().Pause(0);
@@ -826,6 +832,17 @@ bool CMonitorWnd::IsShownOnStage() const
 bool CMonitorWnd::HasEmbeddedPlayer()
 {
     return m_layer.m_playerWindow || GetForegroundWindow().GetOwnLayer().m_playerWindow;
+}
+
+void CMonitorWnd::ShowHostPane()
+{
+    wxWindow* parent = GetParent();
+    if (!parent || parent->IsTopLevel() || parent->IsShownOnScreen() || !m_hooks.showHostPane)
+        return;
+    wxWindow* focus = wxWindow::FindFocus();
+    m_hooks.showHostPane(this);
+    if (focus && focus != wxWindow::FindFocus())
+        focus->SetFocus();
 }
 
 // ---------------------------------------------------------------- overrides

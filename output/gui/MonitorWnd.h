@@ -68,6 +68,9 @@ struct CMonitorHooks {
     std::function<void(int senderId, int32_t number, int32_t page)> itemFired;
     // A viewer pane shows the live program (then a single screen stays as it is).
     std::function<bool()> viewerShowsLive;
+    // Shows the main window's docking pane that holds the output (a picture box's pane
+    // hidden behind another tab, or closed).
+    std::function<void(wxWindow* output)> showHostPane;
     // Switches the single screen to the overlay mode.
     std::function<void()> switchToOverlay;
     // "ServerOn", the snapshot's path ("screen.jpg" in the remote-control folder, made
@@ -139,6 +142,9 @@ public:
     CWindowTransition& GetTransition() { return m_transition; }
     bool IsShownOnStage() const;
     bool HasEmbeddedPlayer();
+    // The output standing in a picture box that is not on the screen: the pane that
+    // holds it is shown, and the focus stays where it was.
+    void ShowHostPane();
     void PublishLiveCue(const CMainItem* item);
     // The fire managers take over or stop the shown cue's advance.
     void KillAdvanceTimer();

@@ -216,6 +216,8 @@ void COutputWindows::CreateOutputWindows()
     }
 
     m_monitor->SetBeingLaidOut(false);
+    if (child && m_monitor->GetShownItem())
+        m_monitor->ShowHostPane();
     if (visible) {
         if (child) {
             m_monitor->Show();

@@ -180,6 +180,32 @@ TEST(PreviewEngine, WithOneScreenTheFirstProgramBoxHostsTheOutputAndPassesTheRol
     EXPECT_TRUE(b->GetEngine().IsStandInForOutput());
     EXPECT_EQ(f.Output()->GetParent(), b->GetEngine().GetChild());
 
+    // The output shows a cue from the hidden box: a new layout shows the pane that holds
+    // the box (here the box itself), once; the focus stays where it was.
+    std::vector<wxWindow*> asked;
+    f.Output()->Hooks().showHostPane = [&](wxWindow* output) {
+        asked.push_back(output);
+        b->Show();
+    };
+    // A viewer pane shows the live program: the single screen stays.
+    f.Output()->Hooks().viewerShowsLive = [] { return true; };
+    auto cue = Cue(5, 1);
+    f.Output()->ShowItem(cue.get(), FIRE_SOURCE_OTHER, nullptr, 0, 0, 0);
+    YieldRounds(5);
+    wxWindow* focused = wxWindow::FindFocus();
+    TheOutputWindows().CreateOutputWindows();
+    YieldRounds(5);
+    EXPECT_EQ(asked, std::vector<wxWindow*>{f.Output()});
+    EXPECT_TRUE(b->IsShown());
+    EXPECT_EQ(wxWindow::FindFocus(), focused);
+    // Laid out again while it is on the screen: nothing to show.
+    TheOutputWindows().CreateOutputWindows();
+    YieldRounds(5);
+    EXPECT_EQ(asked.size(), 1u);
+    f.Output()->Hooks().showHostPane = nullptr;
+    f.Output()->Hooks().viewerShowsLive = nullptr;
+    f.Output()->ShowItem(nullptr, FIRE_SOURCE_OTHER, nullptr, 0, 0, 0);
+
     // No program box is left: no current engine, the output back in its own frame.
     b->OnSourceButton(2);
     YieldRounds(5);

@@ -1,6 +1,7 @@
 #include "output/gui/SlideShowLayer.h"
 
 #include "media/PdfCues.h"
+#include "media/TransitionTable.h"
 #include "media/ThumbnailCache.h"
 #include "media/office/PowerPointCues.h"
 #include "media/office/PptxReader.h"
@@ -21,9 +22,11 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include <zip.h>
 
+#include <algorithm>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -51,6 +54,33 @@ bool ColoursNear(const wxColour& a, const wxColour& b, int tolerance = 8)
 {
     return std::abs(a.Red() - b.Red()) <= tolerance && std::abs(a.Green() - b.Green()) <= tolerance &&
            std::abs(a.Blue() - b.Blue()) <= tolerance;
+}
+
+// A one-slide text cue without text on blue that comes in by the dissolve.
+std::unique_ptr<CTextItem> BlueDissolveCue()
+{
+    constexpr int kDissolve = 100000;
+    int group = -1;
+    const CEffectArray& table = GetPictureTransitionTable();
+    for (size_t i = 0; i < table.size() && group < 0; ++i)
+        for (const CLTrans2Gr& variant : table[i].Variants)
+            if (variant.Code == kDissolve)
+                group = int(i);
+    auto cue = std::make_unique<CTextItem>();
+    cue->UniqueNumber = 13;
+    cue->Slides.RemoveAll();
+    CVerse slide(SlideText);
+    slide.Background.SourceType = kSourceColor;
+    slide.Background.BackgroundColor = 0xFF0000;
+    slide.Foreground.TransNumber1 = group;
+    slide.Foreground.SubTrans = 0;
+    slide.Foreground.Grain = 0;
+    cue->Slides.Add(slide);
+    cue->Foreground.SourceType = kSourceEmbeddedText;
+    cue->Background.SourceType = kSourceColor;
+    cue->Background.BackgroundColor = 0xFF0000;
+    cue->CurrentPage = 0;
+    return cue;
 }
 
 struct Posted {
@@ -338,8 +368,27 @@ TEST_F(SlideShowLayer, TheLiveOutputRunsAPresentationCueAsItsSlideShow)
     output = monitor;
     ExpectShown(*layer, 4);
 
-    auto text = std::make_unique<CTextItem>();
+    // A text cue on blue that dissolves in: the change starts from the slide the show
+    // showed (yellow), not from the presentation cue's black picture under it.
+    const wxPoint probe = place.GetPosition() + wxPoint(place.width / 2, place.height - 40);
+    auto text = BlueDissolveCue();
     monitor->ShowItem(text.get(), FIRE_SOURCE_OTHER, frame, 0, 0, 0);
+    std::vector<wxColour> seen;
+    for (int i = 0; i < 3000; ++i) {
+        wxTheApp->Yield(true);
+        const wxColour c = ScreenPixel(monitor, probe);
+        if (seen.empty() || seen.back() != c)
+            seen.push_back(c);
+        if (ColoursNear(c, wxColour(0, 0, 255)) && !monitor->GetTransition().IsRunning())
+            break;
+        wxMilliSleep(1);
+    }
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(ColoursNear(seen.back(), wxColour(0, 0, 255))) << seen.back().GetAsString().utf8_string();
+    const bool fromSlide = std::any_of(seen.begin(), seen.end(), [](const wxColour& c) {
+        return c.Red() > 40 && c.Green() > 40 && c.Blue() > 40 && c.Blue() < 215;
+    });
+    EXPECT_TRUE(fromSlide) << "no blend of the slide and the new picture was shown";
     YieldRounds(20);
     EXPECT_FALSE(layer->IsShown());
     EXPECT_FALSE(layer->IsSlideShowActive());
