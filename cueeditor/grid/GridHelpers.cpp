@@ -756,15 +756,21 @@ bool EnsureMinimumTextArea(CMediaItem& cue, int lineHeight)
     return true;
 }
 
+bool IsPlainTextFileCue(const CMediaItem& cue)
+{
+    return cue.IsTextItem() && !cue.IsDBItem() && cue.Foreground.SourceType == kSourceFile &&
+           cue.Foreground.Path.Contains('.') && cue.Foreground.Path.AfterLast('.').Lower() == "txt";
+}
+
 bool RepaginateTextCue(CMediaItem& cue, int paginateFlags)
 {
     if (!cue.IsTextItem())
         return false;
     auto& text = static_cast<CTextItem&>(cue);
     EnsureMinimumTextArea(cue, cue.TextData.cf.yHeight / 20);
-    if (!cue.IsDBItem() && cue.Foreground.SourceType == kSourceFile) {
-        if (cue.Foreground.Path.AfterLast('.').Lower() == "txt")
-            text.SetContent(cue.Foreground.Path, 0);
+    // A plain text file is read again; the pages of any other text are laid out anew.
+    if (IsPlainTextFileCue(cue)) {
+        text.SetContent(cue.Foreground.Path, 0);
         return true;
     }
     const int page = cue.CurrentPage;

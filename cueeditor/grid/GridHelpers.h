@@ -150,6 +150,8 @@ ChoiceList TransitionList(CMediaItem& cue, int pageKind);
 // stands for it: `transition` becomes 1 and the caller's transition list selects it.
 ChoiceList SubTransitionList(CMediaItem& cue, int32_t& transition, int pageKind, int& speedMaximum);
 
+// A text cue (not a library cue) whose foreground is a file named *.txt.
+bool IsPlainTextFileCue(const CMediaItem& cue);
 // The box's repagination of its copy after a format change: the text area made large
 // enough for a line, then a plain-text file read again or the cue paginated anew (its
 // current page kept); paginateFlags as CTextItem::Repaginate takes them. False for cues

@@ -1001,7 +1001,7 @@ void CCuePropertiesDialog2::RepaginateCopy(int paginateFlags)
     auto& cue = static_cast<CMediaItem&>(*m_copy);
     if (!cue.IsTextItem())
         return;
-    const bool textFile = !cue.IsDBItem() && cue.Foreground.SourceType == kSourceFile;
+    const bool textFile = IsPlainTextFileCue(cue);
     // The preview stops playing before the pages it shows change.
     if (!textFile)
         OnPageNotify(NotifyStopMedia, nullptr);

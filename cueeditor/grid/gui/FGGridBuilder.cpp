@@ -136,7 +136,7 @@ void CPropertiesFGGridBuilder::BuildInCategory(wxString caption)
     if (SkipsPageItems())
         return;
     bool moving = cue->IsBackgroundVideo() || cue->IsBackgroundFlash();
-    if (!moving && IsMultipleSelection() && cue->GetCueType() == CueTypeText)
+    if (!moving && IsMultipleSelection() && cue->IsTextItem())
         moving = (cue->Background.MediaTypeFlags & (8 | 32)) != 0;
     if (!moving)
         return;
@@ -476,13 +476,12 @@ bool CPropertiesFGGridBuilder::OnItemValueChanged(int code, wxPGProperty* item)
             m_transitionSpeed->SetMaximum(cut ? 0 : 100);
             m_transitionSpeed->ChangeFlag(wxPG_PROP_READONLY, cut);
         }
-        if (cue->GetCueType() == CueTypeText)
-            ApplyCueTextTransitionToPages(*cue);
+        // Every text cue (songs and passages too): a change at cue level reaches its pages.
+        ApplyCueTextTransitionToPages(*cue);
         return false;
     }
     case kFGTransitionSpeed:
-        if (cue->GetCueType() == CueTypeText)
-            ApplyCueTextTransitionToPages(*cue);
+        ApplyCueTextTransitionToPages(*cue);
         return false;
     case kFGNoteSource:
         switch (item->GetValue().GetLong()) {

@@ -12,6 +12,9 @@
 #include "model/TextItem.h"
 #include "platform/MessageBox.h"
 
+#include <wx/file.h>
+#include <wx/filename.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -332,6 +335,38 @@ TEST(GridPageEdits, PageIndexesOutsideTheSlidesDoNothing)
     cue.CurrentPage = 9;
     SetAdvanceTypeForPages(cue, AdvanceEndOfBG);
     EXPECT_EQ(cue.Background.PlayTimes, 1);
+}
+
+TEST_F(MessageBoxes, AFormatChangeReadsATextFileAgainAndLaysOutAnyOtherTextAnew)
+{
+    const wxString folder = wxFileName::CreateTempFileName("rr-text");
+    wxRemoveFile(folder);
+    ASSERT_TRUE(wxFileName::Mkdir(folder));
+    const wxString txt = folder + "/hymn.TXT";
+    {
+        wxFile file(txt, wxFile::write);
+        file.Write(wxString("from the file"));
+    }
+    struct Case { int32_t source; wxString path; bool readAgain; };
+    for (const Case& c : {Case{kSourceEmbeddedText, "", false}, Case{kSourceFile, folder + "/hymn.htm", false},
+                          Case{kSourceFile, txt, true}}) {
+        CTextItem cue;
+        cue.Foreground.SourceType = c.source;
+        cue.Foreground.Path = c.path;
+        CVerse page(SlideText);
+        page.Text = "typed text";
+        cue.Slides.Add(page);
+        cue.CurrentPage = 0;
+        cue.TextData.SizeScreenX = 0;
+        EXPECT_TRUE(RepaginateTextCue(cue, 0x200)) << c.path;
+        ASSERT_GT(cue.GetPageCount(), 0) << c.path;
+        EXPECT_EQ(cue.Slides[0].GetPageText().Contains("from the file"), c.readAgain) << c.path;
+        if (!c.readAgain) {
+            EXPECT_NE(cue.TextData.SizeScreenX, 0) << c.path << ": laid out for the present screen";
+        }
+    }
+    wxRemoveFile(txt);
+    wxFileName::Rmdir(folder);
 }
 
 TEST(GridLookups, CurrentBackgroundAndAdvanceFollowThePage)

@@ -375,6 +375,34 @@ TEST_F(CueGridsTest, TransitionItemsOnlyOverAMovingBackground)
     Commit(kFGTransitionType, wxVariant(1L));
     EXPECT_EQ(cue.FGTransition, 1);
     EXPECT_FALSE(Item(kFGTransitionSpeed)->HasFlag(wxPG_PROP_READONLY));
+
+    // At cue level the transition reaches every page of any text cue but a split stanza's
+    // second part.
+    CTextItem text;
+    CLyricItem lyric;
+    CBibleItem bible;
+    for (CMediaItem* each : std::initializer_list<CMediaItem*>{&text, &lyric, &bible}) {
+        GivePages(*each, {Page("one"), Page("two"), Page("", SlideBlank, 1)});
+        each->CurrentPage = -1;
+        each->FGTransition = 0;
+        each->Background.SourceType = kSourceFile;
+        each->Background.MediaTypeFlags = 8;
+        Open<CPropertiesFGGridBuilder>(*each);
+        Commit(kFGTransitionType, wxVariant(1L));
+        Commit(kFGTransitionSpeed, wxVariant(4L));
+        EXPECT_EQ(each->Slides[0].FGTransition, 1) << each->GetCueType();
+        EXPECT_NE(each->FGTransitionSpeed, 0) << each->GetCueType();
+        EXPECT_EQ(each->Slides[1].FGTransitionSpeed, each->FGTransitionSpeed) << each->GetCueType();
+        EXPECT_EQ(each->Slides[2].FGTransition, 0) << each->GetCueType();
+    }
+
+    // Several songs whose backgrounds differ, all of them videos.
+    CLyricItem songs;
+    songs.CurrentPage = -1;
+    songs.Background.SourceType = kSourceMixed;
+    songs.Background.MediaTypeFlags = 8;
+    Open<CPropertiesFGGridBuilder>(songs, true);
+    EXPECT_EQ(Ids(S::SlotIn), (std::vector<unsigned>{kFGTransitionType, kFGTransitionSubtype, kFGTransitionSpeed}));
 }
 
 // ---------------------------------------------------------------- foreground text: format
