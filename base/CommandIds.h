@@ -3,8 +3,9 @@
 // mapping serves the whole program: ids below 32767 stay as they are; the framework's
 // standard commands (57600 and up) become the toolkit's stock ids, so its document
 // manager and standard menus handle them; the ids from 32767 to 49150 move down by
-// 16384 (to 16383..32766, a range no command of the program uses). Every event table
-// and every menu item takes MapCommandId(id); UnmapCommandId turns it back.
+// 16384 (to 16383..32766, where few commands of the program lie: the text control's table
+// commands are there, and its handler takes them as they are). Every event table and every
+// menu item takes MapCommandId(id); UnmapCommandId turns it back.
 #pragma once
 
 #include <wx/defs.h>

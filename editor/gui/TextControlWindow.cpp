@@ -349,8 +349,12 @@ void CTextControlWindow::OnFocus(wxFocusEvent& event)
 void CTextControlWindow::OnCommand(wxCommandEvent& event)
 {
     // A command reaches the control by the program's id or, from a menu or through the
-    // application's filter, by the toolkit's: both mean the same command.
-    const int id = UnmapCommandId(event.GetId());
+    // application's filter, by the toolkit's: both mean the same command. The table
+    // commands' own ids lie in the toolkit's range and stand for themselves.
+    const int toolkitId = event.GetId();
+    const bool ownId = toolkitId == TextCmdInsertTable || toolkitId == TextCmdTableProperties ||
+                       toolkitId == TextCmdGridLines;
+    const int id = ownId ? toolkitId : UnmapCommandId(toolkitId);
     // The clipboard commands and the typed marks take the focus to the control first.
     switch (id) {
     case TextCmdCut:
