@@ -222,9 +222,12 @@ void CBaseDialogT<Window>::InitForm()
     m_formInitialised = true;
     // Sizers place the controls once at the creation size; from then on the anchors move
     // them.
-    if (this->GetSizer()) {
+    if (wxSizer* sizer = this->GetSizer()) {
         this->Layout();
-        this->SetSizer(nullptr, true);
+        // Kept rather than deleted: a static box goes with its sizer, and its controls
+        // would be left without their frame, piled at the form's corner.
+        this->SetSizer(nullptr, false);
+        m_placingSizer.reset(sizer);
     }
     m_resize.InitFromOwner();
     if (!m_bDefaultColors) {

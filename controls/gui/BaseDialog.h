@@ -20,6 +20,7 @@
 #include <wx/dialog.h>
 #include <wx/dnd.h>
 #include <wx/panel.h>
+#include <wx/sizer.h>
 
 #include <memory>
 
@@ -122,6 +123,9 @@ protected:
     bool m_bDefaultColors;
     CWindowResizeEngine m_resize;
     bool m_formInitialised = false;
+    // The sizers that placed the controls at the creation size (the anchors move them
+    // from then on).
+    std::unique_ptr<wxSizer> m_placingSizer;
 
 private:
     bool m_escapeCancels = false;

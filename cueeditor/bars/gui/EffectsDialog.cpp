@@ -278,9 +278,6 @@ CEffectsDialog::CEffectsDialog(CMediaItem& cue, bool foregroundMode, bool multip
     previewColumn->Replace(frame, m_preview);
     frame->Destroy();
     Layout();
-    // The anchors move the controls from here on; the static boxes stay with their sizers.
-    m_placing.reset(GetSizer());
-    SetSizer(nullptr, false);
     TransferDataToWindow();
     const TextEffect& effect = m_cue.TextData.Effect;
     m_outlineColor->SetColour(ToColour(effect.OutlineColor));

@@ -63,7 +63,4 @@ private:
     wxToggleButton* m_foregroundButton = nullptr;
     wxToggleButton* m_backgroundButton = nullptr;
     wxCheckBox* m_applyBoxes[4] = {};
-    // The sizers that placed the controls: kept, since a static box goes with its sizer
-    // and would leave its controls piled at the dialog's corner.
-    std::unique_ptr<wxSizer> m_placing;
 };
