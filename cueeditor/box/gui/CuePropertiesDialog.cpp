@@ -44,6 +44,8 @@
 #include <ctime>
 
 namespace {
+// The command of the text tools' Format > Style... (the box's text style control).
+constexpr int kTextStyleCommand = 1414;
 
 constexpr unsigned kBoxTemplate = 25802;
 constexpr unsigned kAskApply = 51757;       // "Properties have been modified ..."
@@ -258,6 +260,14 @@ void CCuePropertiesDialog2::BuildWindow()
         UpdateCaption();
     });
     Bind(EVT_CUE_PAGE_NOTIFY, &CCuePropertiesDialog2::OnNotifyEvent, this);
+    // Format > Style... of the text tools: the text style dialog over the whole cue, whose
+    // pages are then laid out again; only while no page of the cue is chosen.
+    const auto restylable = [this] { return m_copy && m_copy->IsTextItem() && m_copy->CurrentPage < 0; };
+    Bind(wxEVT_MENU, [this, restylable](wxCommandEvent&) {
+        if (restylable())
+            OnPageNotify(NotifyTextStyle, nullptr);
+    }, kTextStyleCommand);
+    Bind(wxEVT_UPDATE_UI, [restylable](wxUpdateUIEvent& event) { event.Enable(restylable()); }, kTextStyleCommand);
     Bind(EVT_CUE_TEXT_PAGE_MOVED, &CCuePropertiesDialog2::OnTextPageMoved, this);
     Bind(EVT_CUE_OBJECT_BAR_CHANGE, &CCuePropertiesDialog2::OnObjectBarChange, this);
     Bind(wxEVT_PG_SELECTED, &CCuePropertiesDialog2::OnGridEvent, this);

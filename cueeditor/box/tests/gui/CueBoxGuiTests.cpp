@@ -462,6 +462,42 @@ TEST_F(CueBoxTest, ANewTextCueOpensOnItsForegroundPage)
     EXPECT_FALSE(box->IsModified());
 }
 
+TEST_F(CueBoxTest, FormatStyleOpensTheTextStyleOnlyForTheWholeCue)
+{
+    InsertTextAfterALyric();
+    ASSERT_TRUE(box->IsOpen());
+    CMainItem* copy = box->GetCopy();
+    auto styleEnabled = [&] {
+        wxUpdateUIEvent update(1414);
+        return box->GetEventHandler()->ProcessEvent(update) && update.GetSetEnabled() && update.GetEnabled();
+    };
+    // The text tools' menu command reaches the box through the windows above the text.
+    auto chooseStyle = [&] {
+        wxCommandEvent command(wxEVT_MENU, 1414);
+        box->GetEventHandler()->ProcessEvent(command);
+        Settle();
+    };
+    copy->CurrentPage = 0;
+    EXPECT_FALSE(styleEnabled());
+    {
+        CModalAnswer none([](wxDialog* dialog) { dialog->EndModal(wxID_CANCEL); });
+        chooseStyle();
+        EXPECT_EQ(none.shown, 0) << "a chosen page keeps its own format";
+    }
+    copy->CurrentPage = -1;
+    EXPECT_TRUE(styleEnabled());
+    {
+        bool styleDialog = false;
+        CModalAnswer cancel([&](wxDialog* dialog) {
+            styleDialog = dynamic_cast<CTextFormatDlg*>(dialog) != nullptr;
+            dialog->EndModal(wxID_CANCEL);
+        });
+        chooseStyle();
+        EXPECT_EQ(cancel.shown, 1);
+        EXPECT_TRUE(styleDialog);
+    }
+}
+
 TEST_F(CueBoxTest, TheForegroundAndBackgroundGridsEditTheCopyInTheBox)
 {
     InsertTextAfterALyric();
