@@ -1,5 +1,7 @@
 #include "cueeditor/box/gui/TimeTriggerGrid.h"
 
+#include "base/CommandIds.h"
+
 #include "base/GlobalHelpers.h"
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/GridCellTime.h"
@@ -68,7 +70,8 @@ CTimeTriggerGrid::CTimeTriggerGrid(CCuePropertiesDialog2& box, CueEditContext& c
     };
     m_box.Bind(wxEVT_BUTTON, command, kTriggerClear, kTriggerWindow);
     m_box.Bind(wxEVT_MENU, command, kTriggerClear, kTriggerWindow);
-    m_box.Bind(wxEVT_MENU, [](wxCommandEvent&) {}, kFireFirst, kFireLast);
+    // The fire menu's items do nothing; in the program they arrive by the toolkit's ids.
+    m_box.Bind(wxEVT_MENU, [](wxCommandEvent&) {}, MapCommandId(kFireFirst), MapCommandId(kFireLast));
     m_box.Bind(wxEVT_UPDATE_UI, [this, alive](wxUpdateUIEvent& event) {
         if (*alive)
             OnUpdate(event);
