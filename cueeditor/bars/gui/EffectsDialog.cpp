@@ -6,6 +6,7 @@
 #include "model/ItemFactory.h"
 #include "model/MediaItem.h"
 #include "output/gui/PreviewWnd.h"
+#include "platform/gui/WidgetStyle.h"
 
 #include <wx/checkbox.h>
 #include <wx/clrpicker.h>
@@ -141,6 +142,9 @@ CEffectsDialog::CEffectsDialog(CMediaItem& cue, bool foregroundMode, bool multip
         m_buttons[i] = new wxToggleButton(shadowBox, kFirstDirection + i, wxString(kArrows[i]), wxDefaultPosition,
                                           wxSize(FromDIP(24), FromDIP(24)), wxBU_EXACTFIT);
         m_buttons[i]->SetToolTip(LoadResString(kShadowDirectionTip));
+        // The toolkit's padding leaves no room for the arrow in a button this small.
+        StyleWidgetByName(m_buttons[i], "cantivo-shadow-direction",
+                          "#cantivo-shadow-direction { padding: 0; min-width: 0; min-height: 0; }");
         m_buttons[i]->Bind(wxEVT_TOGGLEBUTTON, [this, i](wxCommandEvent&) {
             SelectDirectionButton(i);
             DrawPreview();
