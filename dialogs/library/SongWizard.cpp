@@ -2,6 +2,7 @@
 
 #include "base/GlobalHelpers.h"
 #include "controls/ContentList.h"
+#include "controls/gui/CommandPictures.h"
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/DialogHelpers.h"
 #include "controls/gui/MRUComboBox.h"
@@ -17,8 +18,6 @@
 #include "model/CueTemplates.h"
 #include "model/ItemFactory.h"
 #include "model/LyricItem.h"
-#include "platform/gui/PngImage.h"
-#include "resources/icons/BuiltInIcons.h"
 #include "dialogs/model/TemplateDialogs.h"
 
 #include <wx/bookctrl.h>
@@ -557,14 +556,13 @@ int CSongWizardAddLyric::OnWizardNext()
 
 void ShowButtonPicture(wxButton* button, int picture)
 {
-    const wxImage drawn = ImageFromPng(GetBuiltInIconStripPng(picture));
+    const wxBitmapBundle drawn = GetCommandPicture(picture, 16);
     if (!button || !drawn.IsOk())
         return;
-    const int side = button->FromDIP(16);
     button->SetToolTip(button->GetLabel());
     // The picture goes on while the button still has its sign: the toolkit makes the
     // button's image only for a button with a label.
-    button->SetBitmap(wxBitmap(drawn.Scale(side, side, wxIMAGE_QUALITY_HIGH)));
+    button->SetBitmap(drawn.GetBitmap(button->FromDIP(wxSize(16, 16))));
     button->SetLabel(wxString());
 }
 

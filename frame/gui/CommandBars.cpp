@@ -7,7 +7,7 @@
 #include "base/GlobalHelpers.h"
 #include "controls/gui/ControlHooks.h"
 #include "frame/CommandPrompts.h"
-#include "frame/gui/CommandPictures.h"
+#include "controls/gui/CommandPictures.h"
 #include "frame/gui/FrameHooks.h"
 #include "frame/gui/MainMenu.h"
 #include "frame/gui/PlayBar.h"

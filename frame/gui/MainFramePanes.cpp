@@ -1,6 +1,6 @@
 #include "frame/gui/MainFrame.h"
 
-#include "frame/gui/CommandPictures.h"
+#include "controls/gui/CommandPictures.h"
 #include "frame/gui/MainFrameParts.h"
 
 #include "base/CommandIds.h"

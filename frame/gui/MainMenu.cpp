@@ -3,7 +3,7 @@
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
 #include "frame/CommandPrompts.h"
-#include "frame/gui/CommandPictures.h"
+#include "controls/gui/CommandPictures.h"
 #include "frame/gui/CueConversions.h"
 
 #include <wx/docview.h>

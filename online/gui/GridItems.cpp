@@ -1,7 +1,7 @@
 #include "online/gui/GridItems.h"
 
 #include "base/GlobalHelpers.h"
-#include "frame/gui/CommandPictures.h"
+#include "controls/gui/CommandPictures.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>

@@ -10,7 +10,7 @@
 #include "library/SongLoadSave.h"
 #include "dialogs/library/SongRecordDialogs.h"
 #include "dialogs/library/SongWizard.h"
-#include "frame/gui/CommandPictures.h"
+#include "controls/gui/CommandPictures.h"
 #include "library/SongDialogRules.h"
 #include "model/LyricItem.h"
 #include "online/PCOLinkSong.h"

@@ -7,7 +7,7 @@
 #include "controls/gui/MRUComboBox.h"
 #include "controls/gui/SmallControls.h"
 #include "firing/FiringHost.h"
-#include "frame/gui/CommandPictures.h"
+#include "controls/gui/CommandPictures.h"
 #include "frame/gui/SongViews.h"
 #include "library/LyricArchive.h"
 #include "library/OleDb.h"

@@ -2,7 +2,7 @@
 
 #include "base/GlobalHelpers.h"
 #include "controls/gui/DialogPlacement.h"
-#include "frame/gui/CommandPictures.h"
+#include "controls/gui/CommandPictures.h"
 #include "online/TeamlyreData.h"
 #include "online/TeamlyreDataManager.h"
 #include "online/TeamlyreSettings.h"

@@ -6,7 +6,7 @@
 #include "controls/gui/IconButton.h"
 #include "controls/gui/MRUComboBox.h"
 #include "controls/gui/TooltipControls.h"
-#include "frame/gui/CommandPictures.h"
+#include "controls/gui/CommandPictures.h"
 #include "frame/gui/MainFrame.h"
 #include "platform/CodePage.h"
 

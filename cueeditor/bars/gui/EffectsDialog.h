@@ -6,7 +6,6 @@
 #include "controls/gui/BaseDialog.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 class CMediaData;
@@ -14,7 +13,6 @@ class CMediaItem;
 class CPreviewWnd;
 class wxCheckBox;
 class wxColourPickerCtrl;
-class wxSizer;
 class wxSpinCtrl;
 class wxToggleButton;
 

@@ -1,7 +1,6 @@
 #include "cueeditor/box/gui/TimeTriggerGrid.h"
 
 #include "base/CommandIds.h"
-
 #include "base/GlobalHelpers.h"
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/GridCellTime.h"

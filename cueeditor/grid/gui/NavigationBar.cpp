@@ -3,7 +3,7 @@
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
 #include "controls/gui/ControlHooks.h"
-#include "frame/gui/CommandPictures.h"
+#include "controls/gui/CommandPictures.h"
 
 #include <wx/aui/auibar.h>
 #include <wx/propgrid/propgrid.h>

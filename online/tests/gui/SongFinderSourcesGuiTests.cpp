@@ -7,7 +7,7 @@
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/SmallControls.h"
 #include "firing/FiringHost.h"
-#include "frame/gui/CommandPictures.h"
+#include "controls/gui/CommandPictures.h"
 #include "library/SongTable.h"
 #include "library/tests/LibraryTestSupport.h"
 #include "model/LyricItem.h"

@@ -1,4 +1,4 @@
-#include "frame/gui/CommandPictures.h"
+#include "controls/gui/CommandPictures.h"
 
 #include "platform/gui/PngImage.h"
 #include "resources/icons/BuiltInIcons.h"
