@@ -126,9 +126,9 @@ wxString CViewerSource::DefaultLabel(int32_t type, int32_t deckId, int32_t displ
 {
     wxString label;
     if (deckId != kViewerAnyDeck) {
-        // A deck the manager does not know has no name, and no " N" either.
+        // A deck the manager does not know has no name; a next source still says " N".
         label = GetViewerManager().GetDeckName(deckId);
-        if (type == ViewerSourceNext && !label.empty())
+        if (type == ViewerSourceNext)
             label += LoadResString(IDS_NEXT_SUFFIX);
     } else if (display == ViewerDisplayMain) {
         if (type == ViewerSourcePreview)

@@ -131,7 +131,7 @@ TEST_F(ViewerRecordTest, LabelRule)
         {4, 5014, 4, "", "Bibles N"},
         {4, 62000, 2, "", "Presentation N"},
         {2, 4242, 2, "", ""},              // unknown deck
-        {4, 4242, 2, "", ""},
+        {4, 4242, 2, "", " N"},
         {2, -1, 7, "", ""},                // no such display
         {1, -1, 7, "", ""},
         {3, -1, 2, "", ""},                // no such type
