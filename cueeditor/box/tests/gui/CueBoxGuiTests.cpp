@@ -15,7 +15,9 @@
 #include "cueeditor/grid/gui/FGGridBuilder.h"
 #include "cueeditor/grid/gui/NavigationBar.h"
 #include "cueeditor/grid/gui/StageGridBuilder.h"
+#include "cueeditor/bars/gui/PaneTextTools.h"
 #include "cueeditor/bars/gui/TextFormatDlg.h"
+#include "cueeditor/bars/gui/TextOperationDialog.h"
 #include "cueeditor/bars/gui/TextPaletteDialog.h"
 #include "cueeditor/box/gui/PropertiesPreview.h"
 #include "editor/gui/TextControlWindow.h"
@@ -496,6 +498,47 @@ TEST_F(CueBoxTest, FormatStyleOpensTheTextStyleOnlyForTheWholeCue)
         EXPECT_EQ(cancel.shown, 1);
         EXPECT_TRUE(styleDialog);
     }
+}
+
+TEST_F(CueBoxTest, TheBoxsStyleButtonStandsBesideTheTextToolsAndStylesTheWholeCue)
+{
+    InsertTextAfterALyric();
+    ASSERT_TRUE(box->IsOpen());
+    ASSERT_EQ(box->GetCurrentPage(), PageForeground);
+    auto* style = dynamic_cast<wxButton*>(box->FindWindow(kPreviewTextStyle));
+    ASSERT_NE(style, nullptr);
+    EXPECT_TRUE(style->IsShown());
+    EXPECT_EQ(style->GetLabel(), "Style...");
+    // On the operation bar's row, right of it.
+    CTextOperationDialog* bar = box->GetViews()->GetPreviewPage()->GetTextTools()->OperationBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_GE(style->GetPosition().x, bar->GetRect().GetRight());
+    EXPECT_LT(std::abs(style->GetPosition().y - bar->GetPosition().y), bar->GetSize().y);
+    CMainItem* copy = box->GetCopy();
+    auto enabled = [&] {
+        style->UpdateWindowUI();
+        return style->IsEnabled();
+    };
+    copy->CurrentPage = 0;
+    EXPECT_FALSE(enabled()) << "a chosen page keeps its own format";
+    copy->CurrentPage = -1;
+    ASSERT_TRUE(enabled());
+    {
+        bool styleDialog = false;
+        CModalAnswer cancel([&](wxDialog* dialog) {
+            styleDialog = dynamic_cast<CTextFormatDlg*>(dialog) != nullptr;
+            dialog->EndModal(wxID_CANCEL);
+        });
+        wxCommandEvent click(wxEVT_BUTTON, style->GetId());
+        click.SetEventObject(style);
+        style->GetEventHandler()->ProcessEvent(click);
+        Settle();
+        EXPECT_EQ(cancel.shown, 1);
+        EXPECT_TRUE(styleDialog);
+    }
+    box->SelectPage(PageCue);
+    Settle();
+    EXPECT_FALSE(style->IsShown()) << "only where the page edits text";
 }
 
 TEST_F(CueBoxTest, TheForegroundAndBackgroundGridsEditTheCopyInTheBox)
