@@ -1,5 +1,6 @@
 #include "dialogs/media/DVDSelector.h"
 
+#include "base/CommandIds.h"
 #include "controls/gui/IconButton.h"
 #include "controls/gui/TimeCtrl.h"
 #include "controls/gui/TooltipControls.h"
@@ -465,7 +466,9 @@ bool CDVDSelector::ShowMenusPopup()
                 const bool checkable = item.id == ID_DVD_SUBTITLES_ENABLED ||
                                        (item.id >= ID_DVD_SUBTITLE_FIRST && item.id < ID_DVD_SUBTITLE_FIRST + 8) ||
                                        (item.id >= ID_DVD_AUDIO_FIRST && item.id < ID_DVD_AUDIO_FIRST + 8);
-                wxMenuItem* entry = into.Append(item.id, item.text, wxString(), checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+                // The commands lie past the toolkit's ids: the items carry the toolkit's.
+                wxMenuItem* entry = into.Append(MapCommandId(item.id), item.text, wxString(),
+                                                checkable ? wxITEM_CHECK : wxITEM_NORMAL);
                 entry->Enable(item.enabled);
                 if (checkable)
                     entry->Check(item.checked);
@@ -483,7 +486,8 @@ bool CDVDSelector::ShowMenusPopup()
 void CDVDSelector::OnMenuCommand(wxCommandEvent& event)
 {
     wxBusyCursor wait;
-    m_model->OnMenuCommand(event.GetId());
+    // A chosen item arrives under the toolkit's id of its command.
+    m_model->OnMenuCommand(UnmapCommandId(event.GetId()));
     ShowState();
 }
 

@@ -72,15 +72,16 @@ CCueBoxBars::CCueBoxBars(CCuePropertiesDialog2& box, CueEditContext& context, wx
         else
             event.Skip();
     };
-    // A bar's click arrives under the toolkit's id of the command.
-    for (int command_id : {int(kBarEdit), int(kBarRefresh), int(kBarSaveSong), int(kBarSaveSongAs), int(kBarSyncData)})
-        for (int id : {command_id, MapCommandId(command_id)}) {
-            m_box.Bind(wxEVT_MENU, command, id);
+    // A bar's click arrives under the toolkit's id of the command; the bars' own tools ask
+    // for their state by the command's id, the menus' items by the toolkit's.
+    for (int command_id : {int(kBarEdit), int(kBarRefresh), int(kBarSaveSong), int(kBarSaveSongAs), int(kBarSyncData)}) {
+        m_box.Bind(wxEVT_MENU, command, MapCommandId(command_id));
+        for (int id : {command_id, MapCommandId(command_id)})
             m_box.Bind(wxEVT_UPDATE_UI, [this, alive](wxUpdateUIEvent& event) {
                 if (*alive)
                     OnUpdate(event);
             }, id);
-        }
+    }
 }
 
 CCueBoxBars::~CCueBoxBars()

@@ -136,12 +136,9 @@ CCueBoxViews::CCueBoxViews(CCuePropertiesDialog2& box, CueEditContext& context, 
             if (*alive && IsPlayOrderCommandEnabled(id))
                 RunPlayOrderCommand(id);
         };
-        for (int id : {kCmdApplyTemplate, kCmdSaveAsTemplate, kCmdCut, kCmdCopy, kCmdPaste, kCmdDelete, kCmdRemoveAll,
-                       kCmdCollapseAll, kCmdExpandAll}) {
-            m_box.Bind(wxEVT_MENU, command, id);
-            if (MapCommandId(id) != id)
-                m_box.Bind(wxEVT_MENU, command, MapCommandId(id));
-        }
+        for (int id : {kCmdApplyTemplate, kCmdSaveAsTemplate, kCmdTemplateProperties, kCmdCut, kCmdCopy, kCmdPaste,
+                       kCmdDelete, kCmdRemoveAll, kCmdCollapseAll, kCmdExpandAll})
+            m_box.Bind(wxEVT_MENU, command, MapCommandId(id));
     }
     box.SetDropTarget(new CBoxFileDrop(*this, m_alive));
     if (m_preview)

@@ -262,11 +262,14 @@ void CCuePropertiesDialog2::BuildWindow()
     Bind(EVT_CUE_PAGE_NOTIFY, &CCuePropertiesDialog2::OnNotifyEvent, this);
     // Format > Style... of the text tools: the text style dialog over the whole cue, whose
     // pages are then laid out again; only while no page of the cue is chosen.
+    // The box's own "Style..." beside the text tools does the same.
     const auto restylable = [this] { return m_copy && m_copy->IsTextItem() && m_copy->CurrentPage < 0; };
-    Bind(wxEVT_MENU, [this, restylable](wxCommandEvent&) {
+    const auto restyle = [this, restylable](wxCommandEvent&) {
         if (restylable())
             OnPageNotify(NotifyTextStyle, nullptr);
-    }, kTextStyleCommand);
+    };
+    Bind(wxEVT_MENU, restyle, kTextStyleCommand);
+    Bind(wxEVT_BUTTON, restyle, kTextStyleCommand);
     Bind(wxEVT_UPDATE_UI, [restylable](wxUpdateUIEvent& event) { event.Enable(restylable()); }, kTextStyleCommand);
     Bind(EVT_CUE_TEXT_PAGE_MOVED, &CCuePropertiesDialog2::OnTextPageMoved, this);
     Bind(EVT_CUE_OBJECT_BAR_CHANGE, &CCuePropertiesDialog2::OnObjectBarChange, this);

@@ -240,6 +240,10 @@ void CPropertiesPreview::BuildControls()
     m_web = new wxButton(this, kPreviewWebButton, LoadResString(kPreviewLabel), wxDefaultPosition,
                          wxSize(-1, iconSize.y));
     m_web->Hide();
+    // Its command goes up to the box, which also enables it.
+    m_style = new wxButton(this, kPreviewTextStyle, LoadResString(kPreviewTextStyle), wxDefaultPosition,
+                           wxDefaultSize, wxBU_EXACTFIT);
+    m_style->Hide();
 }
 
 void CPropertiesPreview::LayOut(const wxSize& size)
@@ -260,7 +264,11 @@ void CPropertiesPreview::LayOut(const wxSize& size)
         y += paletteRow + gap;
     }
     if (wxWindow* bar = FindWindow(kPreviewOperationFrame)) {
-        bar->SetSize(0, y, size.x, operationRow);
+        // "Style..." closes the operation bar's row on the right.
+        const int styleWidth = m_style ? m_style->GetBestSize().x : 0;
+        bar->SetSize(0, y, std::max(size.x - styleWidth - gap, 1), operationRow);
+        if (m_style)
+            m_style->SetSize(size.x - styleWidth, y, styleWidth, std::min(operationRow, m_style->GetBestSize().y));
         y += operationRow + gap;
     }
     const int bottom = size.y - BottomRowHeight(this) - gap;
@@ -333,7 +341,8 @@ int CPropertiesPreview::NaturalWidth() const
     if (m_pictureBar)
         width = std::max(width, m_pictureBar->GetBestSize().x);
     if (m_textTools && m_textTools->OperationBar())
-        width = std::max(width, m_textTools->OperationBar()->NaturalSize().x);
+        width = std::max(width, m_textTools->OperationBar()->NaturalSize().x +
+                                    (m_style ? m_style->GetBestSize().x + gap : 0));
     return width;
 }
 
@@ -457,9 +466,8 @@ void CPropertiesPreview::UpdateControls()
         if (CTextOperationDialog* bar = m_textTools->OperationBar())
             bar->Show(textTools);
     }
-    if (GetParent())
-        if (wxWindow* style = GetParent()->FindWindow(1414))
-            style->Show(textTools);
+    if (m_style)
+        m_style->Show(textTools);
     UpdatePictureBar();
     PlaceBottomRow(GetClientSize().x, GetClientSize().y);
 }

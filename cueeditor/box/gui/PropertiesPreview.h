@@ -40,6 +40,8 @@ enum PropertiesPreviewControl : int {
     kPreviewPlay = 1364, kPreviewStop = 1365, kPreviewPause = 1366, kPreviewSlider = 1367, kPreviewMute = 1368,
     kPreviewBackgroundToggle = 1551, kPreviewRemaining = 1586, kPreviewElapsed = 1683,
     kPreviewPaletteFrame = 1877, kPreviewOperationFrame = 1892,
+    // The box's "Style..." beside the text tools: the text style over the whole cue.
+    kPreviewTextStyle = 1414,
 };
 constexpr int kPreviewTimerId = 256;
 constexpr int kPreviewTimerMs = 300;
@@ -127,6 +129,7 @@ private:
     CIconButton* m_background = nullptr;
     CIconButton* m_mute = nullptr;
     wxButton* m_web = nullptr;
+    wxButton* m_style = nullptr;
     wxTimer m_timer;
     CSubject m_pictureSubject;
     CPictureLink m_pictureLink{*this};

@@ -122,6 +122,16 @@ TEST_F(DvdSelectorWindow, PlaysTheDiscsMenuAndWritesTheChosenTitle)
     EXPECT_FALSE(preview->IsHovering());
     preview->ClickAt(ToWindow(preview, 250, 140));
     ASSERT_TRUE(PumpUntil([&] { return model.domain == kDomainTitle && model.title == 2; }));
+    // Held at the title's start, the title cannot end into the menu by itself: the Menus
+    // popup's Root Menu (its command arrives under the toolkit's id) goes back there, and
+    // the button plays the title again.
+    model.OnStop();
+    wxCommandEvent root(wxEVT_MENU, ID_DVD_MENU_ROOT);
+    root.SetEventObject(selector);
+    selector->GetEventHandler()->ProcessEvent(root);
+    ASSERT_TRUE(PumpUntil([&] { return model.domain == kDomainTitleSetMenu; }));
+    preview->ClickAt(ToWindow(preview, 250, 140));
+    ASSERT_TRUE(PumpUntil([&] { return model.domain == kDomainTitle && model.title == 2; }));
     EXPECT_TRUE(dialog->ok->IsEnabled());
     EXPECT_EQ(model.titleList.size(), 2u);
     EXPECT_EQ(model.titleLength, 3000u);

@@ -15,7 +15,9 @@
 #include "cueeditor/grid/gui/FGGridBuilder.h"
 #include "cueeditor/grid/gui/NavigationBar.h"
 #include "cueeditor/grid/gui/StageGridBuilder.h"
+#include "cueeditor/bars/gui/PaneTextTools.h"
 #include "cueeditor/bars/gui/TextFormatDlg.h"
+#include "cueeditor/bars/gui/TextOperationDialog.h"
 #include "cueeditor/bars/gui/TextPaletteDialog.h"
 #include "cueeditor/box/gui/PropertiesPreview.h"
 #include "editor/gui/TextControlWindow.h"
@@ -40,6 +42,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 using namespace scriptviewtest;
 using cueboxtest::kEditCue;
@@ -462,40 +465,67 @@ TEST_F(CueBoxTest, ANewTextCueOpensOnItsForegroundPage)
     EXPECT_FALSE(box->IsModified());
 }
 
-TEST_F(CueBoxTest, FormatStyleOpensTheTextStyleOnlyForTheWholeCue)
+TEST_F(CueBoxTest, FormatStyleAndTheBoxsStyleButtonOpenTheTextStyleOnlyForTheWholeCue)
 {
     InsertTextAfterALyric();
     ASSERT_TRUE(box->IsOpen());
+    ASSERT_EQ(box->GetCurrentPage(), PageForeground);
+    // The box's own "Style..." stands on the operation bar's row, right of the bar.
+    auto* style = dynamic_cast<wxButton*>(box->FindWindow(kPreviewTextStyle));
+    ASSERT_NE(style, nullptr);
+    EXPECT_TRUE(style->IsShown());
+    EXPECT_EQ(style->GetLabel(), "Style...");
+    CTextOperationDialog* bar = box->GetViews()->GetPreviewPage()->GetTextTools()->OperationBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_GE(style->GetPosition().x, bar->GetRect().GetRight());
+    EXPECT_LT(std::abs(style->GetPosition().y - bar->GetPosition().y), bar->GetSize().y);
+
     CMainItem* copy = box->GetCopy();
-    auto styleEnabled = [&] {
-        wxUpdateUIEvent update(1414);
-        return box->GetEventHandler()->ProcessEvent(update) && update.GetSetEnabled() && update.GetEnabled();
+    const struct {
+        const char* route;
+        std::function<bool()> enabled;
+        std::function<void()> choose;
+    } routes[] = {
+        // The text tools' Format menu: its command reaches the box through the windows
+        // above the text.
+        {"Format > Style...",
+         [&] {
+             wxUpdateUIEvent update(1414);
+             return box->GetEventHandler()->ProcessEvent(update) && update.GetSetEnabled() && update.GetEnabled();
+         },
+         [&] {
+             wxCommandEvent command(wxEVT_MENU, 1414);
+             box->GetEventHandler()->ProcessEvent(command);
+         }},
+        {"the box's button",
+         [&] {
+             style->UpdateWindowUI();
+             return style->IsEnabled();
+         },
+         [&] {
+             wxCommandEvent click(wxEVT_BUTTON, style->GetId());
+             click.SetEventObject(style);
+             style->GetEventHandler()->ProcessEvent(click);
+         }},
     };
-    // The text tools' menu command reaches the box through the windows above the text.
-    auto chooseStyle = [&] {
-        wxCommandEvent command(wxEVT_MENU, 1414);
-        box->GetEventHandler()->ProcessEvent(command);
-        Settle();
-    };
-    copy->CurrentPage = 0;
-    EXPECT_FALSE(styleEnabled());
-    {
-        CModalAnswer none([](wxDialog* dialog) { dialog->EndModal(wxID_CANCEL); });
-        chooseStyle();
-        EXPECT_EQ(none.shown, 0) << "a chosen page keeps its own format";
+    for (const auto& r : routes) {
+        for (const int page : {0, -1}) {
+            copy->CurrentPage = page;
+            EXPECT_EQ(r.enabled(), page < 0) << r.route << ": a chosen page keeps its own format";
+            bool styleDialog = false;
+            CModalAnswer cancel([&](wxDialog* dialog) {
+                styleDialog = dynamic_cast<CTextFormatDlg*>(dialog) != nullptr;
+                dialog->EndModal(wxID_CANCEL);
+            });
+            r.choose();
+            Settle();
+            EXPECT_EQ(cancel.shown, page < 0 ? 1 : 0) << r.route;
+            EXPECT_EQ(styleDialog, page < 0) << r.route;
+        }
     }
-    copy->CurrentPage = -1;
-    EXPECT_TRUE(styleEnabled());
-    {
-        bool styleDialog = false;
-        CModalAnswer cancel([&](wxDialog* dialog) {
-            styleDialog = dynamic_cast<CTextFormatDlg*>(dialog) != nullptr;
-            dialog->EndModal(wxID_CANCEL);
-        });
-        chooseStyle();
-        EXPECT_EQ(cancel.shown, 1);
-        EXPECT_TRUE(styleDialog);
-    }
+    box->SelectPage(PageCue);
+    Settle();
+    EXPECT_FALSE(style->IsShown()) << "only where the page edits text";
 }
 
 TEST_F(CueBoxTest, TheForegroundAndBackgroundGridsEditTheCopyInTheBox)

@@ -658,6 +658,47 @@ TEST_F(CueBoxViewsTest, PlayOrderDeleteAsksAndCancelChangesNothing)
     EXPECT_EQ(TreePages(), (std::vector<int>{-1, 0, 1}));
 }
 
+// The play-order commands reach the box under the ids the menus and keys post (those past
+// the toolkit's range come through the application's filter), each running its handler.
+TEST_F(CueBoxViewsTest, ThePlayOrderCommandsRunByTheIdsTheyArriveWith)
+{
+    CLyricItem* song = ThreeVerseSong(1);
+    // Verse 1 goes over two pages: its node has a child to fold.
+    CVerse more(SlideVerse);
+    more.Number = 1;
+    more.Sub = 2;
+    song->Slides.InsertAt(1, more);
+    Open(0, PageForeground);
+    wxTreeItemIdValue cookie;
+    const auto verse = [&] {
+        const wxTreeItemId header = Tree()->GetFirstChild(Tree()->GetRootItem(), cookie);
+        return Tree()->GetFirstChild(header, cookie);
+    };
+    ASSERT_TRUE(Tree()->ItemHasChildren(verse()));
+    const auto post = [&](int id) {
+        wxCommandEvent command(wxEVT_MENU, id);
+        command.SetEventObject(box);
+        box->GetEventHandler()->ProcessEvent(command);
+        Settle();
+    };
+    const struct {
+        int id;
+        std::function<bool()> ran;
+    } cases[] = {
+        {40015, [&] { return Tree()->IsExpanded(verse()); }},                  // Expand All
+        {40013, [&] { return !Tree()->IsExpanded(verse()); }},                 // Collapse All
+        {40015, [&] { return Tree()->IsExpanded(verse()); }},
+        {40011, [&] { return box->GetCopy()->GetPageCount() == 0; }},          // Remove All
+    };
+    Tree()->Collapse(verse());
+    MessageBoxTestMode::QueueAnswer(IDOK);
+    for (const auto& c : cases) {
+        post(c.id);
+        EXPECT_TRUE(c.ran()) << c.id;
+    }
+    EXPECT_TRUE(box->IsModified());
+}
+
 TEST_F(CueBoxViewsTest, TheDisplayTogglesLeaveALayerOut)
 {
     auto image = std::make_unique<CMediaItem>(CueTypeImage);
