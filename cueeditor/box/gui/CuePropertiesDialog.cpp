@@ -909,14 +909,21 @@ bool CCuePropertiesDialog2::PrepareNextStep()
         EndPreparation();
         return false;
     }
-    const size_t components = m_components.size();
-    if (step <= components) {
-        // The script open now, read again at each step: one may have closed meanwhile.
-        TakeScriptCues();
-        CreateComponentPage(*m_components[step - 1]);
+    // The Cue page's window, the largest part of its page, in a step of its own.
+    if (step == 1) {
+        for (auto& component : m_components)
+            if (auto* cue = dynamic_cast<CCueComponent*>(component.get()))
+                cue->MakePageWindow(m_leftColumn);
         return true;
     }
-    size_t later = step - components - 1;
+    const size_t components = m_components.size();
+    if (step - 1 <= components) {
+        // The script open now, read again at each step: one may have closed meanwhile.
+        TakeScriptCues();
+        CreateComponentPage(*m_components[step - 2]);
+        return true;
+    }
+    const size_t later = step - components - 2;
     switch (later) {
     case 0:
         m_building = false;

@@ -248,9 +248,9 @@ TEST_F(CueBoxTest, ACueOpenedAfterAnyStepOfThePreparationOpensAsInAnUnpreparedBo
 
     // Each step of the song's copy, its pages, bars and preview, and some of the rest.
     std::vector<size_t> stops;
-    for (size_t done = 0; done <= kComponentCount + 6; ++done)
+    for (size_t done = 0; done <= kComponentCount + 7; ++done)
         stops.push_back(done);
-    stops.push_back((kComponentCount + 6 + steps) / 2);
+    stops.push_back((kComponentCount + 7 + steps) / 2);
     stops.push_back(steps);
     for (size_t done : stops) {
         SCOPED_TRACE(done);
