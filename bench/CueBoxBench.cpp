@@ -3,8 +3,8 @@
 // built; limit 30 ms), a tab switch with its grid built again (limit 10 ms), and a value
 // committed in the grid until Apply is enabled and the grid redrawn (limit 5 ms); and the
 // box opened on a six-stanza song to its first paint, as a double click on the song's cue
-// opens it: the first time after the box was made and prepared at start-up, and again
-// for another song (limit 50 ms each).
+// opens it: the first time after the box was made and prepared at start-up (limit 30
+// ms), and again for another song (limit 8 ms: the box is kept and shown again).
 #include "bench/BenchTiming.h"
 #include "bench/WindowBenchMain.h"
 
@@ -27,7 +27,8 @@ namespace {
 constexpr double kShowLimitMs = 30.0;
 constexpr double kTabLimitMs = 10.0;
 constexpr double kCommitLimitMs = 5.0;
-constexpr double kOpenLimitMs = 50.0;
+constexpr double kFirstOpenLimitMs = 30.0;
+constexpr double kOpenLimitMs = 8.0;
 constexpr int kRuns = 30;
 
 // A song without pages, "Song <uid>" with the id "<prefix>-<uid>".
@@ -119,7 +120,7 @@ bool OpenTimings()
     for (size_t i = 1; i < songs.size(); ++i) opens.push_back(OpenToFirstPaint(frame, box, songs[i].get()));
     std::sort(opens.begin(), opens.end());
     const benchtiming::Timing open{opens[opens.size() / 2], opens.back()};
-    bool ok = Report("Open a 6-stanza song, first after start", {first, first}, kOpenLimitMs);
+    bool ok = Report("Open a 6-stanza song, first after start", {first, first}, kFirstOpenLimitMs);
     ok = Report("Open a 6-stanza song to its first paint", open, kOpenLimitMs) && ok;
     box->Destroy();
     frame->Destroy();

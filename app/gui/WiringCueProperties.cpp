@@ -207,11 +207,12 @@ void InstallCuePropertiesConnections()
             if (mainWindow)
                 mainWindow->Bind(EVT_UPDATE_CUE_FROM_COPY, &TakeBuiltInCopy);
             // Its components are made once the program waits for the user, not during the
-            // start, so the first cue opened does not wait for them.
+            // start, so the first cue opened does not wait for them; in short steps while
+            // idle, so that a key pressed meanwhile does not wait for them either.
             if (wxTheApp)
                 wxTheApp->CallAfter([] {
                     if (CCuePropertiesDialog2* box = TheCuePropertiesBox())
-                        box->PrepareFirstOpen();
+                        box->PrepareFirstOpenWhenIdle();
                 });
         }
         // Only the program's own application object has the commands (not a test's).

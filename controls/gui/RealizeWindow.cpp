@@ -38,10 +38,36 @@ void DrawOnceOnDisplaySurface(GtkWidget* widget, int width, int height)
 
 void RealizeHiddenWindow(wxWindow* window)
 {
+    for (size_t part = 0; RealizeHiddenWindowPart(window, part); ++part) {
+    }
+}
+
+bool RealizeHiddenWindowPart(wxWindow* window, size_t part)
+{
     if (!window || window->IsShown() || !window->GetHandle())
-        return;
+        return false;
     auto* widget = static_cast<GtkWidget*>(window->GetHandle());
+    if (part == 0) {
+        gtk_widget_realize(widget);
+        return true;
+    }
+    const wxWindowList& children = window->GetChildren();
+    if (part <= children.GetCount()) {
+        wxWindow* child = children.Item(part - 1)->GetData();
+        if (child && !child->IsTopLevel() && child->GetHandle())
+            RealizeTree(static_cast<GtkWidget*>(child->GetHandle()));
+        return true;
+    }
+    if (part > children.GetCount() + 1)
+        return false;
+    // Whatever the children's trees left (the toolkit's own containers), then the surface.
     RealizeTree(widget);
     const wxSize size = window->GetSize();
     DrawOnceOnDisplaySurface(widget, size.x, size.y);
+    return true;
+}
+
+bool WindowSystemInputWaits()
+{
+    return gdk_events_pending() != FALSE;
 }

@@ -132,6 +132,9 @@ public:
     void ReleasePage() override;
     void ShowPage() override;
     CPropertiesCue* GetPageWindow() const { return m_made ? m_page : nullptr; }
+    // The page's window made, hidden, over the column, ahead of a cue's page (the box's
+    // preparation after start makes it in a step of its own).
+    void MakePageWindow(wxWindow* column);
 
 private:
     CPropertiesCue* m_page = nullptr;

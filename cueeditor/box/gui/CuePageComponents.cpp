@@ -18,6 +18,12 @@ void CCueComponent::CreatePage(CueEditContext* context, const CuePageControls& c
     wxWindow* column = controls.windows[5];
     if (!context || !column || !IsAvailable())
         return;
+    MakePageWindow(column);
+    m_page->SetContext(context);
+}
+
+void CCueComponent::MakePageWindow(wxWindow* column)
+{
     if (m_page && m_page->GetParent() != column) {
         m_page->Destroy();
         m_page = nullptr;
@@ -25,7 +31,6 @@ void CCueComponent::CreatePage(CueEditContext* context, const CuePageControls& c
     if (!m_page)
         m_page = new CPropertiesCue(column, wxRect(wxPoint(0, 0), column->GetClientSize()));
     m_page->Hide();
-    m_page->SetContext(context);
 }
 
 void CCueComponent::ReleasePage()

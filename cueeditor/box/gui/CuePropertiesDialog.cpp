@@ -104,6 +104,22 @@ wxWindow* ScriptViewWindow()
 
 } // namespace
 
+// The first open's work is done on a song of one stanza, all but showing the box: its
+// components, pages, bars and preview made and filled in the states a song puts them in
+// (the preview's picture drawn in the song's letters), the toolkit windows of every
+// control and a display surface of the box's size made, the busy cursor made. Then the
+// song is let go; nothing tells the program of an open.
+struct CCuePropertiesDialog2::Preparation {
+    CLyricItem song;
+    wxString songTitle, songId;
+    int sourceState = -1;
+    CueLoad load;
+    size_t step = 0;
+    // Idle turns passed by because input waited, since the last step.
+    int deferred = 0;
+    bool idleBound = false;
+};
+
 CueBoxHooks& GetCueBoxHooks()
 {
     static CueBoxHooks hooks;
@@ -146,6 +162,8 @@ CCuePropertiesDialog2::CCuePropertiesDialog2(wxWindow* parent)
 CCuePropertiesDialog2::~CCuePropertiesDialog2()
 {
     *m_alive = false;
+    if (m_preparation && m_preparation->idleBound && wxTheApp)
+        wxTheApp->Unbind(wxEVT_IDLE, &CCuePropertiesDialog2::OnPreparationIdle, this);
     UnregisterItemHolder(&m_openedWatch);
     WatchSource(nullptr);
     m_components.clear();
@@ -439,6 +457,8 @@ bool CCuePropertiesDialog2::MayOpenCue(CMainItem& cue)
 bool CCuePropertiesDialog2::ShowCue(wxWindow* source, CMainItem* cue, int slide, int page, bool multiple, int,
                                     int viewMode, bool flagA, bool flagB)
 {
+    // A cue opened while the box prepares itself finds it as an unprepared box.
+    EndPreparation();
     if (!cue || !MayOpenCue(*cue))
         return false;
     wxBusyCursor wait;
@@ -454,6 +474,20 @@ bool CCuePropertiesDialog2::ShowCue(wxWindow* source, CMainItem* cue, int slide,
 
 bool CCuePropertiesDialog2::LoadCue(wxWindow* source, CMainItem* cue, int slide, int page, bool multiple,
                                     int viewMode, bool flagA, bool flagB)
+{
+    CueLoad load;
+    if (!TakeCue(source, cue, slide, page, multiple, viewMode, flagA, flagB, load))
+        return false;
+    CreateComponents();
+    m_building = false;
+    ShowLoadedCue(load);
+    RefreshAll(true);
+    FinishLoadedCue(load);
+    return true;
+}
+
+bool CCuePropertiesDialog2::TakeCue(wxWindow* source, CMainItem* cue, int slide, int page, bool multiple,
+                                    int viewMode, bool flagA, bool flagB, CueLoad& load)
 {
     m_keepSelection = multiple;
     if (!multiple)
@@ -516,10 +550,14 @@ bool CCuePropertiesDialog2::LoadCue(wxWindow* source, CMainItem* cue, int slide,
     m_context.multiple = multiple;
     m_context.textSelection = flagA;
     m_context.passThrough = flagB;
-    CreateComponents();
-    m_building = false;
-    ShowSongLibraryState();
+    load = CueLoad{cueType, viewMode, isNew, repaginated};
+    return true;
+}
 
+void CCuePropertiesDialog2::ShowLoadedCue(const CueLoad& load)
+{
+    CMainItem* copy = m_copy.get();
+    ShowSongLibraryState();
     RememberSources(*copy);
     if (copy->GetCueType() == CueTypeBible || copy->GetCueType() == CueTypeLyric)
         static_cast<CMediaItem*>(copy)->Slides.NumberTitleAndBlankPages();
@@ -527,17 +565,20 @@ bool CCuePropertiesDialog2::LoadCue(wxWindow* source, CMainItem* cue, int slide,
         ListUnlistedTitleAndBlankPages(*lyric);
     UpdateCaption();
     ChooseMediaForPage();
-    ApplyViewMode(ChooseViewMode(cueType, m_context.viewMode, viewMode, m_context.page), true);
-    RefreshAll(true);
+    ApplyViewMode(ChooseViewMode(load.cueType, m_context.viewMode, load.viewMode, m_context.page), true);
+}
+
+void CCuePropertiesDialog2::FinishLoadedCue(const CueLoad& load)
+{
+    CMainItem* copy = m_copy.get();
     SetItemAndReload(copy);
-    if (repaginated) {
+    if (load.repaginated) {
         SetModified(true);
-    } else if (isNew) {
+    } else if (load.isNew) {
         m_modified = false;
         m_applyButton->Disable();
         copy->TemplateModified = m_templateModified;
     }
-    return true;
 }
 
 bool CCuePropertiesDialog2::ShowNewCue(wxWindow* source, std::unique_ptr<CMainItem> cue, int slide, int page,
@@ -621,6 +662,7 @@ void CCuePropertiesDialog2::SetModified(bool modified, bool stamp)
 
 void CCuePropertiesDialog2::PrepareMultipleSelection(wxWindow* source, CMainItemArray& cues)
 {
+    EndPreparation();
     for (int i = cues.GetSize() - 1; i >= 0; --i)
         if (!cues[i]->IsMediaItem())
             cues.RemoveAt(i);
@@ -778,45 +820,155 @@ void CCuePropertiesDialog2::ReloadPages()
 
 void CCuePropertiesDialog2::CreateComponents()
 {
+    BeginComponents();
+    for (auto& component : m_components)
+        CreateComponentPage(*component);
+}
+
+void CCuePropertiesDialog2::BeginComponents()
+{
     m_tabRow->SetSize(m_tabRowRect);
     TakeScriptCues();
     // Made once: each cue's pages are made over the windows the last cue's left.
     if (m_components.empty())
         m_components = MakeCueComponents();
-    for (auto& component : m_components)
-        component->CreatePage(&m_context, m_pageControls, &GetContentSourceState());
 }
+
+void CCuePropertiesDialog2::CreateComponentPage(CBaseComponent& component)
+{
+    component.CreatePage(&m_context, m_pageControls, &GetContentSourceState());
+}
+
+// ---------------------------------------------------------------- the preparation after start
 
 void CCuePropertiesDialog2::PrepareFirstOpen()
 {
-    if (m_open || m_copy || IsShown() || !m_components.empty())
+    if (!IsPreparing() && !BeginPreparation())
         return;
-    // The first open's work is done now, on a song of one stanza, all but showing the box:
-    // its components, pages, bars and preview made and filled in the states a song puts
-    // them in (the preview's picture drawn in the song's letters), the toolkit windows of
-    // every control and a display surface of the box's size made, the busy cursor made.
-    // Then the song is let go; nothing tells the program of an open.
-    CLyricItem song;
+    while (PrepareNextStep()) {
+    }
+}
+
+bool CCuePropertiesDialog2::BeginPreparation()
+{
+    if (m_preparation || m_open || m_copy || IsShown() || !m_components.empty())
+        return false;
+    m_preparation = std::make_unique<Preparation>();
     CVerse stanza(SlideVerse);
     stanza.Number = 1;
     // Four lines of a stanza's length, every letter and digit among them.
     stanza.Text = "Come, sing a song of joy and praise\nThe quick brown fox jumps over\n"
                   "The lazy dog 0123456789, yes!\nWhy vex? Jolly kings quiz them.";
-    song.Slides.Add(stanza);
-    const wxString songTitle = m_songTitle, songId = m_songId;
-    const int sourceState = GetContentSourceState();
-    if (LoadCue(nullptr, &song, -1, PageCue, false, -1, false, false)) {
-        // The preview drawn now, in place of the refresh the open queued.
-        if (m_views)
+    m_preparation->song.Slides.Add(stanza);
+    m_preparation->songTitle = m_songTitle;
+    m_preparation->songId = m_songId;
+    m_preparation->sourceState = GetContentSourceState();
+    return true;
+}
+
+void CCuePropertiesDialog2::PrepareFirstOpenWhenIdle()
+{
+    if (!wxTheApp || !BeginPreparation())
+        return;
+    m_preparation->idleBound = true;
+    wxTheApp->Bind(wxEVT_IDLE, &CCuePropertiesDialog2::OnPreparationIdle, this);
+}
+
+void CCuePropertiesDialog2::OnPreparationIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    if (!m_preparation)
+        return;
+    // Input that waits goes first: the step is left for the next idle turn (a bounded
+    // number of times, so that a window system that always has something pending still
+    // sees the box prepared).
+    constexpr int kMostDeferred = 200;
+    if (m_preparation->deferred < kMostDeferred && WindowSystemInputWaits()) {
+        ++m_preparation->deferred;
+        event.RequestMore();
+        return;
+    }
+    m_preparation->deferred = 0;
+    if (PrepareNextStep())
+        event.RequestMore();
+}
+
+bool CCuePropertiesDialog2::PrepareNextStep()
+{
+    if (!m_preparation)
+        return false;
+    Preparation& prepared = *m_preparation;
+    const size_t step = prepared.step++;
+    // The song's copy, then one component's page a step.
+    if (step == 0) {
+        if (!TakeCue(nullptr, &prepared.song, -1, PageCue, false, -1, false, false, prepared.load)) {
+            EndPreparation();
+            return false;
+        }
+        BeginComponents();
+        return true;
+    }
+    if (!m_copy) {
+        EndPreparation();
+        return false;
+    }
+    // The Cue page's window, the largest part of its page, in a step of its own.
+    if (step == 1) {
+        for (auto& component : m_components)
+            if (auto* cue = dynamic_cast<CCueComponent*>(component.get()))
+                cue->MakePageWindow(m_leftColumn);
+        return true;
+    }
+    const size_t components = m_components.size();
+    if (step - 1 <= components) {
+        // The script open now, read again at each step: one may have closed meanwhile.
+        TakeScriptCues();
+        CreateComponentPage(*m_components[step - 2]);
+        return true;
+    }
+    const size_t later = step - components - 2;
+    switch (later) {
+    case 0:
+        m_building = false;
+        ShowLoadedCue(prepared.load);
+        return true;
+    case 1:
+        ShowPages();
+        return true;
+    case 2:
+        RefreshBars(true);
+        return true;
+    case 3:
+        FinishLoadedCue(prepared.load);
+        return true;
+    case 4:
+        // The preview drawn now, unless the refresh the load queued has drawn it.
+        if (m_previewQueued && m_views)
             m_views->Refresh();
         m_previewQueued = false;
-        RealizeHiddenWindow(this);
-        (void)wxHOURGLASS_CURSOR;
+        return true;
+    default: break;
     }
+    // The toolkit windows, a part a step; then the song goes.
+    if (RealizeHiddenWindowPart(this, later - 5))
+        return true;
+    (void)wxHOURGLASS_CURSOR;
+    EndPreparation();
+    return false;
+}
+
+void CCuePropertiesDialog2::EndPreparation()
+{
+    if (!m_preparation)
+        return;
+    const std::unique_ptr<Preparation> prepared = std::move(m_preparation);
+    if (prepared->idleBound && wxTheApp)
+        wxTheApp->Unbind(wxEVT_IDLE, &CCuePropertiesDialog2::OnPreparationIdle, this);
+    m_building = false;
     ReleaseCue();
-    m_songTitle = songTitle;
-    m_songId = songId;
-    GetContentSourceState() = sourceState;
+    m_songTitle = prepared->songTitle;
+    m_songId = prepared->songId;
+    GetContentSourceState() = prepared->sourceState;
 }
 
 void CCuePropertiesDialog2::ReleaseComponents()
@@ -905,11 +1057,24 @@ void CCuePropertiesDialog2::ChooseMediaForPage()
 
 void CCuePropertiesDialog2::RefreshAll(bool full)
 {
+    ShowPages();
+    RefreshBars(full);
+}
+
+void CCuePropertiesDialog2::ShowPages()
+{
     TakeScriptCues();
     const bool building = m_building;
     m_building = true;
     for (auto& component : m_components)
         component->ShowPage();
+    m_building = building;
+}
+
+void CCuePropertiesDialog2::RefreshBars(bool full)
+{
+    const bool building = m_building;
+    m_building = true;
     if (m_bars)
         full ? m_bars->Rebuild() : m_bars->Refill();
     m_building = building;
@@ -1037,7 +1202,8 @@ void CCuePropertiesDialog2::RepaginateCopy(int paginateFlags)
 
 void CCuePropertiesDialog2::OnPageNotify(unsigned flags, CMainItem* cue)
 {
-    if (!m_copy)
+    // The song the box prepares itself on is no cue: its pages' notices go unheard.
+    if (!m_copy || m_preparation)
         return;
     TakeScriptCues();
     if (cue) {

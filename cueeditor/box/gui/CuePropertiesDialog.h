@@ -22,6 +22,7 @@ class wxButton;
 class wxChoice;
 class wxStaticBitmap;
 class wxPropertyGridEvent;
+class wxIdleEvent;
 
 // What the box needs of the application; empty entries do nothing.
 struct CueBoxHooks {
@@ -65,6 +66,15 @@ public:
     // While the box is hidden and holds no cue: opens a song of one stanza without showing
     // it and lets it go, so the first cue opened finds the box made, filled and painted once.
     void PrepareFirstOpen();
+    // The same work cut into short steps, one whenever the program is idle and no input
+    // waits, so that a key pressed meanwhile waits for one step at most. A cue opened
+    // before the last step drops what was prepared and opens as in an unprepared box.
+    void PrepareFirstOpenWhenIdle();
+    // Begins the stepped preparation; false when there is nothing to prepare.
+    bool BeginPreparation();
+    // The next step of a begun preparation; false when none is left.
+    bool PrepareNextStep();
+    bool IsPreparing() const { return m_preparation != nullptr; }
     bool PromptApplyChanges();
     bool CloseBox(bool force);
     void SetModified(bool modified, bool stamp = true);
@@ -140,7 +150,33 @@ private:
     // All of an open but the showing: the copy taken, the pages, bars and preview filled.
     bool LoadCue(wxWindow* source, CMainItem* cue, int slide, int page, bool multiple, int viewMode, bool flagA,
                  bool flagB);
+    // What the parts of a load hand on to the later ones.
+    struct CueLoad {
+        int cueType = 0;
+        int viewMode = -1;
+        bool isNew = false;
+        bool repaginated = false;
+    };
+    // The parts of LoadCue in their order: the copy taken and the context set (false when
+    // the cue is not opened); the pages made; the copy's state, caption and view; the
+    // pages, bars and preview filled; the Apply state.
+    bool TakeCue(wxWindow* source, CMainItem* cue, int slide, int page, bool multiple, int viewMode, bool flagA,
+                 bool flagB, CueLoad& load);
+    void ShowLoadedCue(const CueLoad& load);
+    void FinishLoadedCue(const CueLoad& load);
     void CreateComponents();
+    // Before the components' pages are made: the tab row back at its start, the script's
+    // cues taken, the components made once.
+    void BeginComponents();
+    void CreateComponentPage(CBaseComponent& component);
+    // RefreshAll's two halves: the pages shown and filled; the bars, view combo and preview.
+    void ShowPages();
+    void RefreshBars(bool full);
+    struct Preparation;
+    // The prepared song let go, the box as it was before (after the last step, or when a
+    // cue is opened first).
+    void EndPreparation();
+    void OnPreparationIdle(wxIdleEvent& event);
     // An outside change loaded into the copy replaced its pages: every page's grid, bar
     // and page window is made again from it, as for a cue just opened, so that nothing
     // still points into the old pages.
@@ -226,5 +262,6 @@ private:
     wxBitmapComboBox* m_titleCombo = nullptr;
     wxString m_rememberedTitle;
     bool m_previewQueued = false;
+    std::unique_ptr<Preparation> m_preparation;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -190,6 +190,100 @@ TEST_F(CueBoxTest, APreparedBoxOpensItsFirstCueAsAnUnpreparedOne)
     EXPECT_EQ(static_cast<CPreNotesItem*>(doc->FindItem(1, true))->Skip, 1);
 }
 
+// What a cue opened in the box shows: its caption and title, its tabs and their places,
+// its Cue grid, the box's width and state, and the opens told to the program.
+struct OpenedBoxPicture {
+    wxString caption, title;
+    std::vector<std::pair<int, int>> tabs;   // each shown tab's id and left edge
+    std::vector<wxString> gridItems;
+    int width = 0;
+    bool modified = false, applyEnabled = false;
+    std::vector<bool> told;
+
+    bool operator==(const OpenedBoxPicture&) const = default;
+};
+
+// The preparation in steps, and a cue opened after any number of them: it opens as in a
+// box never prepared, the preparation ends there and leaves nothing of its song, and an
+// edit of the cue is applied to it. Left alone, the steps run while the program is idle
+// and end with the box hidden and holding nothing.
+TEST_F(CueBoxTest, ACueOpenedAfterAnyStepOfThePreparationOpensAsInAnUnpreparedBox)
+{
+    CLyricItem* cue = Lyric(1);
+    Rebuild();
+    std::vector<bool> told;
+    GetCueBoxHooks().openChanged = [&](bool open) { told.push_back(open); };
+    const auto newBox = [&] {
+        box->Destroy();
+        Settle();
+        box = new CCuePropertiesDialog2(frame);
+        told.clear();
+    };
+    const auto open = [&] {
+        EditRow(0);
+        OpenedBoxPicture picture;
+        picture.caption = box->GetTitle();
+        picture.title = box->GetTitleCombo()->GetValue();
+        for (const auto& component : box->GetComponents())
+            if (CTabButton* tab = component->GetTabButton(); tab && tab->IsShown())
+                picture.tabs.emplace_back(tab->GetId(), tab->GetPosition().x);
+        if (wxPropertyGrid* grid = CueGrid())
+            for (wxPropertyGridIterator it = grid->GetIterator(); !it.AtEnd(); ++it)
+                picture.gridItems.push_back((*it)->GetLabel() + "=" + (*it)->GetValueAsString());
+        picture.width = box->GetClientSize().x;
+        picture.modified = box->IsModified();
+        picture.applyEnabled = box->FindWindow(kBoxApply)->IsEnabled();
+        picture.told = told;
+        return picture;
+    };
+    const OpenedBoxPicture unprepared = open();
+    ASSERT_EQ(box->GetOpenedCue(), cue);
+    ASSERT_FALSE(unprepared.gridItems.empty());
+    ASSERT_FALSE(unprepared.tabs.empty());
+
+    newBox();
+    ASSERT_TRUE(box->BeginPreparation());
+    size_t steps = 0;
+    while (box->PrepareNextStep())
+        ++steps;
+    ASSERT_GT(steps, static_cast<size_t>(kComponentCount));
+    EXPECT_FALSE(box->BeginPreparation()) << "a box is prepared once";
+
+    // Each step of the song's copy, its pages, bars and preview, and some of the rest.
+    std::vector<size_t> stops;
+    for (size_t done = 0; done <= kComponentCount + 7; ++done)
+        stops.push_back(done);
+    stops.push_back((kComponentCount + 7 + steps) / 2);
+    stops.push_back(steps);
+    for (size_t done : stops) {
+        SCOPED_TRACE(done);
+        newBox();
+        ASSERT_TRUE(box->BeginPreparation());
+        for (size_t i = 0; i < done; ++i)
+            box->PrepareNextStep();
+        EXPECT_FALSE(box->IsShown());
+        EXPECT_TRUE(told.empty());
+        EXPECT_EQ(open(), unprepared);
+        EXPECT_FALSE(box->IsPreparing());
+        EXPECT_EQ(box->GetOpenedCue(), cue);
+        EXPECT_FALSE(box->PrepareNextStep());
+    }
+    CommitCueItem(kCueItemSkip, wxVariant(true));
+    Click(kBoxApply);
+    EXPECT_EQ(static_cast<CPreNotesItem*>(doc->FindItem(1, true))->Skip, 1);
+
+    newBox();
+    box->PrepareFirstOpenWhenIdle();
+    ASSERT_TRUE(box->IsPreparing());
+    // Each yield handles what waits, then gives the program one idle turn.
+    for (int turn = 0; turn < 1000 && box->IsPreparing(); ++turn)
+        wxTheApp->Yield(true);
+    EXPECT_FALSE(box->IsPreparing());
+    EXPECT_FALSE(box->IsShown());
+    EXPECT_EQ(box->GetCopy(), nullptr);
+    EXPECT_TRUE(told.empty());
+}
+
 TEST_F(CueBoxTest, NotesTypedOverSeveralLinesComeBackAfterARebuild)
 {
     Lyric(1);
