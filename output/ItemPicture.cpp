@@ -285,6 +285,12 @@ public:
                     const uint32_t a = p >> 24;
                     if (!a)
                         continue;
+                    if (a == 255) {   // the inside of a glyph covers what lay below
+                        d[0] = uint8_t(p >> 16);
+                        d[1] = uint8_t(p >> 8);
+                        d[2] = uint8_t(p);
+                        continue;
+                    }
                     const uint32_t inv = 255 - a;
                     d[0] = PrintedOver((p >> 16) & 0xFF, d[0], inv);
                     d[1] = PrintedOver((p >> 8) & 0xFF, d[1], inv);

@@ -168,6 +168,8 @@ void RenderDissolve(ITransitionOutput& output, const CTransitionStopEvent& stop,
         std::memcpy(kept.data() + bytes * size_t(y), oldPicture.Row(y), bytes);
     }
     output.Paint(oldPicture, rect, rect, true);
+    // Each blend writes every byte of the picture from the kept old one and the new one,
+    // so the output may take the blended pixels over.
     for (int k = 1; k <= n; ++k) {
         output.Sleep(1);
         if (stop.IsSet())
@@ -175,7 +177,7 @@ void RenderDissolve(ITransitionOutput& output, const CTransitionStopEvent& stop,
         const StepTable step(k, n);
         for (int y = 0; y < height; ++y)
             step.Row(oldPicture.Row(y), kept.data() + bytes * size_t(y), target.Row(y), bytes);
-        output.Paint(oldPicture, rect, rect, true);
+        output.PaintFrame(oldPicture, rect, rect, true);
     }
     output.Paint(newPicture, rect, rect, true);
 }

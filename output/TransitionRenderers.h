@@ -51,6 +51,14 @@ public:
     virtual ~ITransitionOutput() = default;
     virtual void Paint(const CRgbaPicture& picture, const TransitionRect& dst, const TransitionRect& clip,
                        bool shownEach) = 0;
+    // The same for a frame whose pixels the renderer writes anew before its next paint:
+    // the output may take them over and leave other pixels of the same size in their
+    // place, where a copy would cost a pass over the whole picture.
+    virtual void PaintFrame(CRgbaPicture& frame, const TransitionRect& dst, const TransitionRect& clip,
+                            bool shownEach)
+    {
+        Paint(frame, dst, clip, shownEach);
+    }
     // Waits ms milliseconds, or less when the stop event is set meanwhile.
     virtual void Sleep(int ms) = 0;
 };
@@ -77,8 +85,8 @@ CRgbaPicture ResizeNearest(const CRgbaPicture& picture, int width, int height);
 
 // Draws the whole transition of code 100000..100015 from the old to the new picture into
 // rect; returns when done or when the stop event is set. The dissolve and the
-// crossfades leave the last blended frame in oldPicture and always end with the new
-// picture painted; a stopped band wipe leaves what it drew so far.
+// crossfades blend into oldPicture (what it holds afterwards is undefined) and always end
+// with the new picture painted; a stopped band wipe leaves what it drew so far.
 void RenderBuiltInTransition(int code, ITransitionOutput& output, const CTransitionStopEvent& stop,
                              CRgbaPicture& oldPicture, const CRgbaPicture& newPicture, const TransitionRect& rect,
                              int grain, int delay);

@@ -14,8 +14,10 @@ public:
         // The renderers begin with the old picture in its rectangle, which the thread's first
         // frame holds already and the window shows: no copy, and no wait for the window to
         // present the same pixels again before the first change is drawn.
-        if (!m_painted++ && &picture == &m_owner.m_from && dst == m_owner.m_rect && clip == m_owner.m_rect)
+        if (!m_painted++ && &picture == &m_owner.m_from && dst == m_owner.m_rect && clip == m_owner.m_rect) {
+            m_skippedOld = true;
             return;
+        }
         // Not one frame of a dissolve or crossfade is skipped: a new frame replaces one of
         // those only once the window has presented it. The thread draws the next frame
         // while the window still waits to show the last one, so each frame has a whole
@@ -28,15 +30,41 @@ public:
             if (shownEach && m_owner.m_window)
                 m_owner.m_pendingSequence = m_owner.m_frameSequence;
         }
-        m_owner.m_drawn.notify_all();
-        if (m_owner.m_window)
-            m_owner.m_window->TransitionFrameReady();
+        Presented();
+    }
+
+    void PaintFrame(CRgbaPicture& frame, const TransitionRect& dst, const TransitionRect& clip,
+                    bool shownEach) override
+    {
+        // A frame that fills the whole client frame is swapped in rather than copied: the
+        // renderer writes every pixel of what it gets back before its next paint.
+        CRgbaPicture& surface = m_owner.m_surface.Picture();
+        const TransitionRect client{0, 0, m_owner.m_clientWidth, m_owner.m_clientHeight};
+        if (!m_painted || dst != client || clip != client || frame.GetWidth() != m_owner.m_clientWidth ||
+            frame.GetHeight() != m_owner.m_clientHeight || surface.GetWidth() != frame.GetWidth() ||
+            surface.GetHeight() != frame.GetHeight()) {
+            Paint(frame, dst, clip, shownEach);
+            return;
+        }
+        ++m_painted;
+        m_owner.WaitForPendingFrame();
+        {
+            std::lock_guard lock(m_owner.m_frameMutex);
+            std::swap(surface, frame);
+            ++m_owner.m_frameSequence;
+            if (shownEach && m_owner.m_window)
+                m_owner.m_pendingSequence = m_owner.m_frameSequence;
+        }
+        Presented();
     }
 
     void Sleep(int ms) override
     {
         if (m_owner.m_sleeper)
             m_owner.m_sleeper(ms);
+        else if (m_skippedOld && m_painted == 1)
+            return; // the pause before the first change: the window shows the old picture already,
+                    // and on busy cores a wake-up from a timed wait can take several milliseconds
         else if (ms <= 0)
             std::this_thread::yield(); // a step without delay still gives up its time slice
         else
@@ -44,8 +72,17 @@ public:
     }
 
 private:
+    // The frame is drawn: the window hears of it.
+    void Presented()
+    {
+        m_owner.m_drawn.notify_all();
+        if (m_owner.m_window)
+            m_owner.m_window->TransitionFrameReady();
+    }
+
     CGDIThread& m_owner;
     int m_painted = 0;
+    bool m_skippedOld = false;
 };
 
 namespace {
