@@ -172,6 +172,10 @@ TEST_F(TextMessagePaneTest, IncomingMessagesAndTheirRules)
 
 TEST_F(TextMessagePaneTest, OpensWideEnoughForItsSendButton)
 {
+    // A main window of a small screen's size; the toolkit keeps a side's docks within
+    // a share of the window, whatever the window manager did with it meanwhile.
+    m_frame->SetSize(1280, 800);
+    PumpEvents(50);
     CTextMessageControl* pane = MakePane();
     ASSERT_NE(pane, nullptr);
     pane->ShowIncoming("Welcome");
