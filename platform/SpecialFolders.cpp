@@ -44,9 +44,21 @@ wxString ProgramFile()
 {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? wxString() : wxString::FromUTF8(exe.string());
+    return ec ? wxString() : ProgramFileOfLink(exe.string());
 }
 } // namespace
+
+wxString ProgramFileOfLink(const std::string& link)
+{
+    // A program file replaced while it runs (an update) reads back with the kernel's mark
+    // after it; without it the settings stay under the program's own name.
+    static const std::string kReplacedMark = " (deleted)";
+    std::string file = link;
+    if (file.size() > kReplacedMark.size() &&
+        file.compare(file.size() - kReplacedMark.size(), kReplacedMark.size(), kReplacedMark) == 0)
+        file.resize(file.size() - kReplacedMark.size());
+    return wxString::FromUTF8(file);
+}
 
 wxString GetCommonAppDataFolder()
 {

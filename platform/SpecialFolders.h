@@ -5,6 +5,8 @@
 
 #include <wx/string.h>
 
+#include <string>
+
 // Shared by all users: $CANTIVO_COMMON_APPDATA, else $XDG_DATA_HOME, else ~/.local/share.
 wxString GetCommonAppDataFolder();
 // The user's roaming application data: $XDG_CONFIG_HOME, else ~/.config.
@@ -21,3 +23,6 @@ wxString GetProgramFolder();
 // set a name of their own; an empty name goes back to the real one.
 wxString GetExecutableName();
 void SetExecutableNameOverride(const wxString& name);
+// The program file named by the link of the running process, without the mark the kernel
+// adds once the file was replaced.
+wxString ProgramFileOfLink(const std::string& link);

@@ -1,6 +1,7 @@
 #include "controls/gui/TitleBarGroup.h"
 
 #include "controls/gui/BaseDialog.h"
+#include "controls/gui/CommandPictures.h"
 #include "controls/gui/SmallControls.h"
 
 #include <wx/artprov.h>
@@ -76,9 +77,31 @@ void CTitleBarGroup::InitTitleBar()
     m_hint->SetTextColor(wxColour(0, 0, 255));
     m_hint->Hide();
     const wxSize small = m_first->FromDIP(wxSize(16, 16));
-    m_drag->SetBitmap(wxArtProvider::GetBitmapBundle(wxART_NORMAL_FILE, wxART_BUTTON, m_drag->FromDIP(wxSize(20, 20))));
+    SetDragPicture(1);
     m_second->SetBitmap(wxArtProvider::GetBitmapBundle(wxART_GO_FORWARD, wxART_BUTTON, small));
     m_first->SetBitmap(wxArtProvider::GetBitmapBundle(wxART_EDIT, wxART_BUTTON, small));
+}
+
+void CTitleBarGroup::SetDragPicture(int mode)
+{
+    if (mode == m_dragPicture)
+        return;
+    // A song's title shows a page at 20 pixels, a plan's the plan service's own icon at 16.
+    const wxBitmapBundle picture =
+        mode == 2 ? GetCommandPicture(kPlanPicture, 16)
+                  : wxArtProvider::GetBitmapBundle(wxART_NORMAL_FILE, wxART_BUTTON, m_drag->FromDIP(wxSize(20, 20)));
+    if (!picture.IsOk())
+        return;
+    // The toolkit's button finds its picture beside the title only while it has one;
+    // without a title it looks for a lone picture it no longer has. A stand-in title
+    // over the swap keeps it on the picture beside the title.
+    const wxString title = m_drag->GetLabel();
+    if (title.empty())
+        m_drag->SetLabel(wxS(" "));
+    m_drag->SetBitmap(picture);
+    if (title.empty())
+        m_drag->SetLabel(title);
+    m_dragPicture = mode;
 }
 
 void CTitleBarGroup::ShowDragTitle(bool show, int mode)
@@ -98,10 +121,12 @@ void CTitleBarGroup::ShowDragTitle(bool show, int mode)
         m_hint->SetLabel("Drag song title to script to insert.");
         m_hint->Show(show);
         m_drag->Show(show);
+        SetDragPicture(1);
         const SpanX span = DragButtonSpan(true, first.GetLeft(), first.GetRight(), second.GetLeft(), second.GetRight());
         m_drag->SetSize(span.left, m_dragRect.y, std::max(0, span.right - span.left + 1), m_dragRect.height);
     } else {
         m_hint->SetLabel("Drag plan title to script to insert");
+        SetDragPicture(2);
         const SpanX span = DragButtonSpan(false, first.GetLeft(), first.GetRight(), second.GetLeft(), second.GetRight());
         m_drag->SetSize(span.left, m_dragRect.y, std::max(0, span.right - span.left + 1), m_dragRect.height);
     }

@@ -56,6 +56,9 @@ public:
     void ShowDragTitle(bool show, int mode);
     // 1 while the bar offers a song, 2 a plan (its drag button spans both small buttons).
     int GetTitleMode() const { return m_titleMode; }
+    // The picture the drag button shows: 1 a song's, 2 a plan's.
+    int GetDragPicture() const { return m_dragPicture; }
+    static constexpr int kPlanPicture = 16334;
 
     CColorStatic* GetHint() const { return m_hint; }
     wxButton* GetFirstButton() const { return m_first; }
@@ -72,4 +75,8 @@ protected:
     wxButton* m_second = nullptr;
     wxRect m_dragRect;
     int m_titleMode = 1;
+    int m_dragPicture = 0;
+
+private:
+    void SetDragPicture(int mode);
 };

@@ -84,7 +84,12 @@ wxAuiPaneInfo* CMainFrame::CreatePane(int paneId, int direction, int neighbour, 
         return nullptr;
     wxAuiPaneInfo info;
     info.Name(PaneName(paneId)).Caption(titleId ? LoadResString(titleId) : wxString());
-    info.BestSize(size.x + 30, size.y + 70).MinSize(50, 50);
+    wxSize best(size.x + 30, size.y + 70);
+    // The Quiver pane and the message box start as large as their forms: a form's controls
+    // keep their places below its own size, so a narrower pane would cut off its right side.
+    if (paneId == PaneQuiver || paneId == PaneTextMessage)
+        best.IncTo(window->GetSize());
+    info.BestSize(best).MinSize(50, 50);
     switch (direction) {
     case DockRight: info.Right(); break;
     case DockTop: info.Top(); break;

@@ -249,8 +249,10 @@ void CSelectFileDlg::BuildTemplate()
         const std::pair<int, int> rows[] = {{kSelInPoint, kSelMarkIn}, {kSelOutPoint, kSelMarkOut},
                                             {kSelThumbPoint, kSelMarkThumb}};
         const unsigned names[] = {64383, 64384, 64385};   // "In:", "Out:", "Thumb:"
+        // The labels carry the ids the engine shows and hides with their fields.
+        const int labels[] = {kSelInLabel, kSelOutLabel, kSelThumbLabel};
         for (size_t i = 0; i < 3; ++i) {
-            marks->Add(new wxStaticText(m_template, wxID_ANY, LoadResString(names[i])), wxSizerFlags().CentreVertical());
+            marks->Add(new wxStaticText(m_template, labels[i], LoadResString(names[i])), wxSizerFlags().CentreVertical());
             marks->Add(new CTimeCtrl(m_template, rows[i].first));
             marks->Add(new CIconButton(m_template, rows[i].second, "M"));
         }

@@ -194,14 +194,14 @@ bool CSelectEngine::HasControl(int id) const
     return Control(id) != nullptr;
 }
 
-void CSelectEngine::SwitchControl(int id, bool on)
+bool CSelectEngine::SwitchControl(int id, bool on)
 {
     if (wxWindow* w = Control(id)) {
         if (m_hideUnavailable)
-            w->Show(on);
-        else
-            w->Enable(on);
+            return w->Show(on);
+        w->Enable(on);
     }
+    return false;
 }
 
 void CSelectEngine::SetTimeField(int id, int value)
@@ -436,12 +436,18 @@ void CSelectEngine::UpdateControls()
     const CSelectControlState state =
         ReadSelectControlState(item, m_layer, m_previewOn, !previewBox || previewBox->GetValue());
     const CSelectControlPlan plan = PlanSelectControls(state, HasControl(kSelPlay), HasControl(kSelFirstPage));
+    // A control shown or hidden leaves its row to the others: the form is laid out again,
+    // so the labels stay beside their fields.
+    wxWindow* shownChanged = nullptr;
     for (const CControlSwitch& entry : plan.available)
-        SwitchControl(entry.id, entry.on);
+        if (SwitchControl(entry.id, entry.on))
+            shownChanged = Control(entry.id);
     for (const CControlSwitch& entry : plan.shown) {
-        if (wxWindow* w = Control(entry.id))
-            w->Show(entry.on);
+        if (wxWindow* w = Control(entry.id); w && w->Show(entry.on))
+            shownChanged = w;
     }
+    if (shownChanged && shownChanged->GetParent() && shownChanged->GetParent()->GetSizer())
+        shownChanged->GetParent()->Layout();
     for (const CControlSwitch& entry : plan.enabled) {
         if (wxWindow* w = Control(entry.id))
             w->Enable(entry.on);

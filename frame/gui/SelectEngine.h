@@ -152,7 +152,8 @@ protected:
     CMediaItem* GetMediaItem();
     bool HasControl(int id) const;
     wxWindow* Control(int id) const;
-    void SwitchControl(int id, bool on);
+    // Whether the control was shown or hidden by the switch (not only enabled or disabled).
+    bool SwitchControl(int id, bool on);
     void SetTimeField(int id, int value);
 
     bool m_editable;

@@ -51,6 +51,7 @@ public:
 
     wxString GetLogText() const;
     CEnterComboBox* GetMessageBox() const { return m_messageBox; }
+    CIconButton* GetSendButton() const { return m_sendButton; }
 
 private:
     void AppendLine(const wxString& line);

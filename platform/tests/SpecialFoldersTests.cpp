@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
+#include <utility>
 #include <map>
 #include <optional>
 #include <string>
@@ -85,4 +87,11 @@ TEST(SpecialFolders, ProgramFolderAndName)
     EXPECT_EQ(GetExecutableName(), "cantivo");
     SetExecutableNameOverride(wxString());
     EXPECT_EQ(GetExecutableName(), "platform_tests");
+
+    // A program updated while it runs keeps its name (and with it its settings).
+    for (const auto& [link, file] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"/opt/cantivo/bin/cantivo (deleted)", "/opt/cantivo/bin/cantivo"},
+             {"/opt/cantivo/bin/cantivo", "/opt/cantivo/bin/cantivo"},
+             {"/opt/a (deleted)/cantivo", "/opt/a (deleted)/cantivo"}})
+        EXPECT_EQ(ProgramFileOfLink(link), file) << link;
 }

@@ -90,6 +90,18 @@ TEST(MediaFileDlgPreview, AChosenClipBecomesThePreviewsMedium)
         dialog.DataExchange(true);
         EXPECT_NEAR(cue.Foreground.PlayTo, length, 50) << "the field shows whole frames";
         EXPECT_EQ(cue.Foreground.PiconMark, 1000);
+        // The marks' labels came back with their fields, each beside its own.
+        for (const auto& [label, field] : {std::pair{kSelInLabel, kSelInPoint}, std::pair{kSelOutLabel, kSelOutPoint},
+                                           std::pair{kSelThumbLabel, kSelThumbPoint}}) {
+            wxWindow* text = dialog.FindWindow(label);
+            wxWindow* time = dialog.FindWindow(field);
+            ASSERT_TRUE(text && time);
+            EXPECT_TRUE(text->IsShown() && time->IsShown());
+            const int middle = text->GetRect().GetTop() + text->GetRect().GetHeight() / 2;
+            EXPECT_TRUE(middle >= time->GetRect().GetTop() && middle <= time->GetRect().GetBottom())
+                << label << ": label at " << middle << ", field " << time->GetRect().GetTop() << ".."
+                << time->GetRect().GetBottom();
+        }
         // The clip's first frame reaches the preview: a videotestsrc ball is white on
         // black, so some pixel of the shown picture is bright.
         auto* preview = dynamic_cast<CVideoPreviewWnd*>(dialog.GetPreviewWnd());

@@ -474,6 +474,9 @@ TEST_F(FinderCommandsGuiTest, TitleDragOfAPlanCarriesEveryRow)
     EXPECT_EQ(finder->GetHint()->GetLabel(), "Drag plan title to script to insert");
     EXPECT_TRUE(finder->GetDragButton()->GetRect().Contains(finder->GetFirstButton()->GetRect()));
     EXPECT_TRUE(finder->GetDragButton()->GetRect().Contains(finder->GetSecondButton()->GetRect()));
+    // It shows the plan service's picture in place of the song's page, though it has a title.
+    EXPECT_EQ(finder->GetDragPicture(), 2);
+    EXPECT_EQ(finder->GetDragButton()->GetBitmap().GetWidth(), 16);
 
     // Otherwise the title drags the song the preview shows: every row without one.
     finder->UseSourceKind(FinderStandard);
@@ -481,6 +484,8 @@ TEST_F(FinderCommandsGuiTest, TitleDragOfAPlanCarriesEveryRow)
     finder->LayOut();
     EXPECT_EQ(finder->GetTitleMode(), 1);
     EXPECT_FALSE(finder->GetDragButton()->GetRect().Intersects(finder->GetFirstButton()->GetRect()));
+    EXPECT_EQ(finder->GetDragPicture(), 1);
+    EXPECT_EQ(finder->GetDragButton()->GetBitmap().GetWidth(), 20);
     SelectRows({1});
     finder->GetEventHandler()->ProcessEvent(title);
     ASSERT_TRUE(PumpUntil([&] { return drags == 2; }));

@@ -1,6 +1,7 @@
 // The message box pane (5021) in a main window: sending and its log, incoming messages
 // and the rules that keep them out of the log, the history, the pane opening itself.
 #include "controls/gui/ControlHooks.h"
+#include "controls/gui/IconButton.h"
 #include "controls/gui/TooltipControls.h"
 #include "frame/gui/MainFrame.h"
 #include "online/gui/TextMessageControl.h"
@@ -167,6 +168,23 @@ TEST_F(TextMessagePaneTest, IncomingMessagesAndTheirRules)
 
     pane->ClearLog();
     EXPECT_EQ(pane->GetLogText(), "");
+}
+
+TEST_F(TextMessagePaneTest, OpensWideEnoughForItsSendButton)
+{
+    // A main window of a small screen's size; the toolkit keeps a side's docks within
+    // a share of the window, whatever the window manager did with it meanwhile.
+    m_frame->SetSize(1280, 800);
+    PumpEvents(50);
+    CTextMessageControl* pane = MakePane();
+    ASSERT_NE(pane, nullptr);
+    pane->ShowIncoming("Welcome");
+    PumpEvents(100);
+    ASSERT_TRUE(pane->IsShownOnScreen());
+    const wxRect inside(pane->GetClientSize());
+    EXPECT_TRUE(inside.Contains(pane->GetSendButton()->GetRect())) << pane->GetSendButton()->GetRect().GetRight() << " of "
+                                                                   << inside.width;
+    EXPECT_TRUE(inside.Contains(pane->GetMessageBox()->GetRect()));
 }
 
 TEST_F(TextMessagePaneTest, EnterInTheBoxSends)
