@@ -139,9 +139,16 @@ private:
     wxString m_typed;
     wxLongLong m_typedAt = 0;
     std::vector<int> m_headerImages;
-    // The rows the list owns, and the same rows in the order shown.
-    std::vector<std::unique_ptr<CSongListEntry>> m_owned;
-    std::vector<CSongListEntry*> m_rows;
+    // The rows the list owns, and the same rows in the order shown. A library search
+    // leaves its rows unread (null) with their records beside them, and a row is read
+    // when first wanted; any change of the rows reads all of them first.
+    mutable std::vector<std::unique_ptr<CSongListEntry>> m_owned;
+    mutable std::vector<CSongListEntry*> m_rows;
+    mutable std::vector<uint32_t> m_unreadRecords;
+    void ReadRows(size_t first, size_t count) const;
+    void ReadAllRows() const;
+    int LibraryFillRow(const std::vector<uint32_t>& found, const std::vector<uint32_t>& shown, const wxString& title,
+                       const wxString& songId) const;
     mutable wxItemAttr m_attr;
 
 public:
