@@ -271,9 +271,10 @@ void CListSong::FillFromLibrary(const wxString& text, unsigned fields, const CSo
         const int group = source.Kind == SourceSongGroup ? source.IdValue() : -1;
         found = SearchSongRecords(TheSongLibrary().SongLibrarySession, text, fields, group,
                                   TheSongLibrary().SongLibraryReady);
-        // The natural order of library rows is their records'.
+        // The natural order of library rows is their records', which most searches give.
         std::vector<uint32_t> shown = found;
-        std::sort(shown.begin(), shown.end());
+        if (!std::is_sorted(shown.begin(), shown.end()))
+            std::sort(shown.begin(), shown.end());
         row = LibraryFillRow(found, shown, selectTitle, selectSongId);
         m_unreadRecords = std::move(shown);
     } catch (const COLEDBException& error) {
