@@ -263,8 +263,13 @@ void CListSong::FillFromLibrary(const wxString& text, unsigned fields, const CSo
         return;
     if (m_listKind == 0)
         SetImageList(SharedImages(), wxIMAGE_LIST_SMALL);
-    // Only the records of the songs found: the list shows a few rows of what may be tens of
-    // thousands, and reads a row's texts when it is shown (ReadRows).
+    if (m_sortMode != 0) {
+        // Sorted by a text or the date, every row is wanted at once: one read of them all.
+        FillWholeRows(text, fields, source, selectTitle, selectSongId);
+        return;
+    }
+    // In the natural order only the records of the songs found: the list shows a few rows of
+    // what may be tens of thousands, and reads a row's texts when it is shown (ReadRows).
     std::vector<uint32_t> found;
     int row = -1;
     try {
@@ -286,17 +291,44 @@ void CListSong::FillFromLibrary(const wxString& text, unsigned fields, const CSo
     m_owned.clear();
     m_rows.assign(m_unreadRecords.size(), nullptr);
     SetItemCount(static_cast<long>(m_rows.size()));
-    if (m_sortMode != 0) {
-        // Sorted by their texts, the rows are all read; the chosen one is found again.
-        const uint32_t chosen = row >= 0 ? m_unreadRecords[static_cast<size_t>(row)] : 0;
-        SortRows();
-        row = -1;
-        for (size_t i = 0; chosen && i < m_rows.size(); ++i)
-            if (m_rows[i]->Record == static_cast<int>(chosen))
-                row = static_cast<int>(i);
-    }
     if (row < 0 && !selectTitle.empty() && !selectSongId.empty() && !m_rows.empty())
         row = 0;
+    if (row >= 0)
+        SelectRow(row);
+    const int first = GetFirstSelected();
+    if (!m_rows.empty())
+        EnsureVisible(first >= 0 ? first : 0);
+}
+
+void CListSong::FillWholeRows(const wxString& text, unsigned fields, const CSongSourceEntry& source,
+                              const wxString& selectTitle, const wxString& selectSongId)
+{
+    std::vector<std::unique_ptr<CSongListEntry>> rows;
+    try {
+        rows = ReadLibraryRows(TheSongLibrary().SongLibrarySession, text, fields, source,
+                               TheSongLibrary().SongLibraryReady);
+    } catch (const COLEDBException& error) {
+        // A failed search must not pass for a shorter list.
+        ReportLibraryErrors(error);
+        return;
+    }
+    const int chosen = FillSelectionRow(rows, selectTitle, selectSongId);
+    const CSongListEntry* selected = chosen >= 0 ? rows[static_cast<size_t>(chosen)].get() : nullptr;
+    m_owned = std::move(rows);
+    m_rows.clear();
+    m_rows.reserve(m_owned.size());
+    for (const auto& entry : m_owned)
+        m_rows.push_back(entry.get());
+    SetItemCount(static_cast<long>(m_rows.size()));
+    SortRows();
+    int row = -1;
+    if (selected) {
+        for (size_t i = 0; i < m_rows.size(); ++i)
+            if (m_rows[i] == selected)
+                row = static_cast<int>(i);
+    } else if (!selectTitle.empty() && !selectSongId.empty() && !m_rows.empty()) {
+        row = 0;
+    }
     if (row >= 0)
         SelectRow(row);
     const int first = GetFirstSelected();

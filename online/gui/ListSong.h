@@ -116,6 +116,8 @@ private:
     void SetupColumns(int imageMode);
     void FillFromLibrary(const wxString& text, unsigned fields, const CSongSourceEntry& source,
                          const wxString& selectTitle, const wxString& selectSongId);
+    void FillWholeRows(const wxString& text, unsigned fields, const CSongSourceEntry& source,
+                       const wxString& selectTitle, const wxString& selectSongId);
     void FillFromTeamlyreSet(const CSongSourceEntry& source);
     void SortRows();
     void ApplyHeaderImages(const std::vector<int>& images);
