@@ -5,8 +5,9 @@
 // lyric search that matches most songs under 20 ms, result records included.
 // Then the library grown to 50,000 songs: the file within 3.5 KB a song, a rare word
 // within 1 ms (the first search after the library opened and repeated) and "lord",
-// which 45,000 songs hold, within 10 ms repeated; the first "lord" after the opening is
-// reported beside it.
+// which 45,000 songs hold, within 10 ms repeated, each as the song finder's list makes it
+// (the records found and the texts of its first page); the first "lord" after the opening
+// and "lord" with every row's texts are reported beside them.
 // SONG_BENCH_ONE_BY_ONE=1 also times 500 songs saved each in its own transaction.
 #include "bench/BenchSongLibrary.h"
 #include "bench/BenchVerdict.h"
@@ -54,6 +55,17 @@ void PrintFigure(const char* name, const Timing& t, double limitMs, bool judged 
                 t.worst, limitMs, judged ? benchverdict::AtMost(t.median, limitMs) : benchverdict::Reported());
 }
 
+// A lyric search as the song finder's list makes it: the records of the songs found, and
+// the texts of the first page of rows.
+size_t ListFill(CDbSession& s, const char* text)
+{
+    std::vector<uint32_t> records = SearchSongRecords(s, wxString::FromUTF8(text), SONG_SEARCH_LYRICS, -1, true);
+    if (!std::is_sorted(records.begin(), records.end())) std::sort(records.begin(), records.end());
+    std::vector<CSongSearchRow> page;
+    ReadSongListRows(s, records.data(), std::min<size_t>(records.size(), 64), page);
+    return records.size();
+}
+
 // The library grown to 50,000 songs: its size a song and the lyric searches.
 bool ScaleFigures(CSongLibraryState& lib, CBenchSongMaker& maker, int from, const wxString& path)
 {
@@ -74,7 +86,10 @@ bool ScaleFigures(CSongLibraryState& lib, CBenchSongMaker& maker, int from, cons
     // The first searches after the library opened, as at the program's start.
     UpgradeSongLibrarySchema(false);
     CDbSession& s = lib.SongLibrarySession;
-    auto search = [&](const char* text) {
+    // What the song finder's list waits for: the records found, and the texts of the rows
+    // of its first page.
+    auto search = [&](const char* text) { return ListFill(s, text); };
+    auto wholeRows = [&](const char* text) {
         return SearchSongLibrary(s, wxString::FromUTF8(text), SONG_SEARCH_LYRICS, -1, true).size();
     };
     auto once = [&](const char* text) {
@@ -87,10 +102,12 @@ bool ScaleFigures(CSongLibraryState& lib, CBenchSongMaker& maker, int from, cons
     const Timing commonFirst = once("lord");
     const Timing rare = Measure([&] { return search("zephyrine"); });
     const Timing common = Measure([&] { return search("lord"); });
+    const Timing commonRows = Measure([&] { return wholeRows("lord"); });
     PrintFigure("50,000 songs: rare word, first after opening", rareFirst, 1);
     PrintFigure("50,000 songs: rare word \"zephyrine\"", rare, 1);
     PrintFigure("50,000 songs: \"lord\", first after opening", commonFirst, 10, false);
     PrintFigure("50,000 songs: \"lord\" repeated", common, 10);
+    PrintFigure("50,000 songs: \"lord\" with every row's texts", commonRows, 10, false);
     return kib <= kKiBPerSongLimit && rareFirst.median <= 1 && rare.median <= 1 && common.median <= 10;
 }
 
@@ -108,12 +125,15 @@ int main(int argc, char** argv)
         if (!lib.SongLibraryReady) return 1;
         CDbSession& s = lib.SongLibrarySession;
         const int rounds = getenv("SONG_BENCH_ROUNDS") ? atoi(getenv("SONG_BENCH_ROUNDS")) : 15;
+        // SONG_BENCH_ROWS=1: every row's texts, as the searches that hand out whole rows.
+        const bool wholeRows = getenv("SONG_BENCH_ROWS") != nullptr;
         for (const char* text : {"zephyrine", "lord"}) {
             std::vector<double> ms;
             size_t rows = 0;
             for (int i = 0; i < rounds; ++i) {
                 const auto start = std::chrono::steady_clock::now();
-                rows = SearchSongLibrary(s, wxString::FromUTF8(text), SONG_SEARCH_LYRICS, -1, true).size();
+                rows = wholeRows ? SearchSongLibrary(s, wxString::FromUTF8(text), SONG_SEARCH_LYRICS, -1, true).size()
+                                 : ListFill(s, text);
                 ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             }
             std::printf("%-10s %6zu songs  first %7.2f ms", text, rows, ms.front());

@@ -128,13 +128,14 @@ bool FindLyricWords(CDbSession& session, const wxString& text, std::vector<std::
 
 CSongSearchQuery BuildSongSearchQuery(const wxString& text, unsigned fields, int groupId, bool onlyWithStanzas,
                                       bool useSearchIndex, bool commonLyricText,
-                                      const std::vector<std::string>* lyricWords)
+                                      const std::vector<std::string>* lyricWords, bool recordsOnly)
 {
     CSongSearchQuery q;
     std::string from = "Songs";
     std::vector<std::string> where;
     // True when every song found has stanzas already: its folded lyrics row exists only then.
     bool hasStanzas = false;
+    bool wordsJoined = false;
     if (!text.empty() && (fields & kAllFields)) {
         q.params.push_back("%" + text + "%");
         std::string parts;
@@ -202,9 +203,14 @@ CSongSearchQuery BuildSongSearchQuery(const wxString& text, unsigned fields, int
                         // The index's songs in record order, each with its list columns from
                         // their small index: no set of records is built, and the Songs rows
                         // with their long cues are not read.
+                        // Only the records wanted: the song's row is found by its record
+                        // alone, mostly the next one of the table, and nothing of it is read.
                         q.params.push_back(wxString::FromUTF8(match));
-                        from = "SongLyricWordSearch CROSS JOIN Songs INDEXED BY SongListColumns ON "
-                               "Songs.Record=SongLyricWordSearch.rowid";
+                        from = recordsOnly ? "SongLyricWordSearch CROSS JOIN Songs ON "
+                                             "Songs.Record=SongLyricWordSearch.rowid"
+                                           : "SongLyricWordSearch CROSS JOIN Songs INDEXED BY SongListColumns ON "
+                                             "Songs.Record=SongLyricWordSearch.rowid";
+                        wordsJoined = true;
                         where.push_back("SongLyricWordSearch MATCH ?" + std::to_string(q.params.size()));
                         hasStanzas = true;
                     } else {
@@ -247,7 +253,12 @@ CSongSearchQuery BuildSongSearchQuery(const wxString& text, unsigned fields, int
                         std::to_string(q.params.size() + 1) + ")");
         q.params.push_back(groupId);
     }
-    q.sql = "SELECT Songs.[Title],Songs.[Record],Songs.[SongID],Songs.[ModificationTime] FROM " + from;
+    // The same columns in the same places either way; a records-only search leaves the
+    // texts out only where the word index leads, whose order the join keeps. Elsewhere the
+    // statement stays as it is, so the planner walks the songs in the same order.
+    q.sql = recordsOnly && wordsJoined
+                ? "SELECT NULL,Songs.[Record],NULL,NULL FROM " + from
+                : "SELECT Songs.[Title],Songs.[Record],Songs.[SongID],Songs.[ModificationTime] FROM " + from;
     const char* joint = " WHERE ";
     if (onlyWithStanzas && !hasStanzas) {
         q.sql += joint;
@@ -281,10 +292,12 @@ bool IsCommonLyricText(CDbSession& session, const wxString& text)
     }
 }
 
-std::vector<CSongSearchRow> SearchSongLibrary(CDbSession& session, const wxString& text, unsigned fields,
-                                              int groupId, bool onlyWithStanzas)
+namespace {
+
+// The statement of a search, ready to step (SearchSongLibrary, SearchSongRecords).
+std::unique_ptr<CDbStatement> PrepareSongSearch(CDbSession& session, const wxString& text, unsigned fields,
+                                                int groupId, bool onlyWithStanzas, bool recordsOnly)
 {
-    std::vector<CSongSearchRow> rows;
     // A text is looked for in most of the file; the plain list of songs, made at start,
     // reads only its small index and leaves the file unmapped.
     if (!text.empty()) session.MapForSearches();
@@ -297,7 +310,7 @@ std::vector<CSongSearchRow> SearchSongLibrary(CDbSession& session, const wxStrin
     for (const bool indexed : {true, false}) {
         try {
             const CSongSearchQuery q = BuildSongSearchQuery(text, fields, groupId, onlyWithStanzas, indexed, common,
-                                                            byWords ? &words : nullptr);
+                                                            byWords ? &words : nullptr, recordsOnly);
             query = std::make_unique<CDbStatement>(session, q.sql);
             query->BindAll(q.params);
             break;
@@ -305,9 +318,55 @@ std::vector<CSongSearchRow> SearchSongLibrary(CDbSession& session, const wxStrin
             if (!indexed) throw;
         }
     }
+    return query;
+}
+
+} // namespace
+
+std::vector<CSongSearchRow> SearchSongLibrary(CDbSession& session, const wxString& text, unsigned fields,
+                                              int groupId, bool onlyWithStanzas)
+{
+    std::vector<CSongSearchRow> rows;
+    const std::unique_ptr<CDbStatement> query =
+        PrepareSongSearch(session, text, fields, groupId, onlyWithStanzas, false);
     // A failure on the way raises: the songs read so far are no answer to the search.
     ReadSongTitleRows(*query, rows);
     return rows;
+}
+
+std::vector<uint32_t> SearchSongRecords(CDbSession& session, const wxString& text, unsigned fields, int groupId,
+                                        bool onlyWithStanzas)
+{
+    const std::unique_ptr<CDbStatement> query = PrepareSongSearch(session, text, fields, groupId, onlyWithStanzas, true);
+    std::vector<uint32_t> records;
+    while (query->Step()) records.push_back(uint32_t(query->ColumnInt64(1)));
+    return records;
+}
+
+void ReadSongListRows(CDbSession& session, const uint32_t* records, size_t count, std::vector<CSongSearchRow>& rows)
+{
+    if (count == 0) return;
+    // The small index of the list columns holds all they need; a file without it (kept
+    // read-only) reads the Songs rows.
+    std::unique_ptr<CDbStatement> lookUp;
+    try {
+        lookUp = std::make_unique<CDbStatement>(
+            session, "SELECT Title,Record,SongID,ModificationTime FROM Songs INDEXED BY SongListColumns WHERE Record=?");
+    } catch (const COLEDBException&) {
+        lookUp = std::make_unique<CDbStatement>(session,
+                                                "SELECT Title,Record,SongID,ModificationTime FROM Songs WHERE Record=?");
+    }
+    CDbStatement& query = *lookUp;
+    for (size_t i = 0; i < count; ++i) {
+        query.Reset();
+        query.Bind(1, static_cast<long long>(records[i]));
+        CSongSearchRow& row = rows.emplace_back();
+        row.Record = records[i];
+        if (!query.Step()) continue;
+        ResultText(query.ColumnBytes(0), kMaxResultChars).swap(row.Title);
+        ResultText(query.ColumnBytes(2), 50).swap(row.SongID);
+        ResultText(query.ColumnBytes(3), 49).swap(row.ModificationTime);
+    }
 }
 
 void ReadSongTitleRows(CDbStatement& query, std::vector<CSongSearchRow>& rows)

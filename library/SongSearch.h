@@ -35,9 +35,11 @@ struct CSongSearchQuery {
 // through the trigram index, faster when most songs hold the text. All give the same songs.
 // lyricWords (with useSearchIndex): the lyrics are found through the word index, as the
 // songs holding one of these words (FindLyricWords); commonLyricText is then not read.
+// recordsOnly: only the Record column is wanted (the others may come as NULL).
 CSongSearchQuery BuildSongSearchQuery(const wxString& text, unsigned fields, int groupId, bool onlyWithStanzas,
                                       bool useSearchIndex = true, bool commonLyricText = false,
-                                      const std::vector<std::string>* lyricWords = nullptr);
+                                      const std::vector<std::string>* lyricWords = nullptr,
+                                      bool recordsOnly = false);
 
 // At most this many words of the vocabulary are asked for in one search; a text that
 // more words hold is searched through the trigram index.
@@ -88,3 +90,13 @@ void ReadSongTitleRows(CDbStatement& query, std::vector<CSongSearchRow>& rows);
 // ReportLibraryErrors); a failed search never passes for a shorter result.
 std::vector<CSongSearchRow> SearchSongLibrary(CDbSession& session, const wxString& text, unsigned fields,
                                               int groupId, bool onlyWithStanzas);
+
+// The records of the songs SearchSongLibrary finds, in its order, without their texts: a
+// list that shows a few rows of a long result reads those rows' texts alone
+// (ReadSongListRows). Failures as SearchSongLibrary.
+std::vector<uint32_t> SearchSongRecords(CDbSession& session, const wxString& text, unsigned fields, int groupId,
+                                        bool onlyWithStanzas);
+
+// Appends a row for each record, its texts as SearchSongLibrary reads them; a record no
+// song has any more gives a row of empty texts. A database failure raises COLEDBException.
+void ReadSongListRows(CDbSession& session, const uint32_t* records, size_t count, std::vector<CSongSearchRow>& rows);

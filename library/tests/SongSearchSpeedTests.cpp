@@ -288,6 +288,44 @@ TEST_F(CommonWordSearchTest, EveryWayGivesTheSongsOfPlainLike)
     EXPECT_TRUE(rows[0].SongID.StartsWith("U-"));
 }
 
+TEST_F(CommonWordSearchTest, RecordsAloneComeInTheOrderOfTheRowsAndReadBackTheSameTexts)
+{
+    const unsigned all = SONG_SEARCH_TITLE | SONG_SEARCH_LYRICS | SONG_SEARCH_AUTHOR | SONG_SEARCH_COPYRIGHT |
+                         SONG_SEARCH_SONGID | SONG_SEARCH_CCLI | SONG_SEARCH_HYMNAL | SONG_SEARCH_NOTES;
+    // A title outside ASCII and one longer than the list keeps.
+    ExecuteSql(Lib(), "UPDATE Songs SET Title=? WHERE Record=?", {wxString::FromUTF8("Señor “lord”"), records[1]});
+    ExecuteSql(Lib(), "UPDATE Songs SET Title=?, ModificationTime='2024-05-01 10:00:00' WHERE Record=?",
+               {wxString('t', 300), records[2]});
+    size_t compared = 0;
+    for (const char* t : {"", "lord", "LÖRD", "lo", "zephyr", "l_rd", "lord lo", "rd of", "song 1", "u-1", "xyz", "“lord"})
+        for (unsigned fields : {unsigned(SONG_SEARCH_LYRICS), all, unsigned(SONG_SEARCH_TITLE)})
+            for (int groupId : {-1, group})
+                for (bool withStanzas : {true, false}) {
+                    const wxString text = wxString::FromUTF8(t);
+                    const std::vector<CSongSearchRow> rows = SearchSongLibrary(Lib(), text, fields, groupId, withStanzas);
+                    const std::vector<uint32_t> found = SearchSongRecords(Lib(), text, fields, groupId, withStanzas);
+                    std::vector<CSongSearchRow> read;
+                    ReadSongListRows(Lib(), found.data(), found.size(), read);
+                    ASSERT_EQ(read.size(), rows.size()) << t << " " << fields << " " << groupId;
+                    for (size_t i = 0; i < rows.size(); ++i) {
+                        EXPECT_EQ(read[i].Record, rows[i].Record) << t << " " << fields << " " << i;
+                        EXPECT_EQ(read[i].Title, rows[i].Title);
+                        EXPECT_EQ(read[i].SongID, rows[i].SongID);
+                        EXPECT_EQ(read[i].ModificationTime, rows[i].ModificationTime);
+                    }
+                    compared += rows.size();
+                }
+    EXPECT_GT(compared, 500u);
+    // A song gone since the search gives a row of empty texts.
+    const uint32_t gone = uint32_t(records[4]);
+    ExecuteSql(Lib(), "DELETE FROM Songs WHERE Record=?", {records[4]});
+    std::vector<CSongSearchRow> read;
+    ReadSongListRows(Lib(), &gone, 1, read);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].Record, gone);
+    EXPECT_TRUE(read[0].Title.empty() && read[0].SongID.empty());
+}
+
 TEST_F(CommonWordSearchTest, FoldedLyricsFollowEveryChangeOfTheStanzas)
 {
     auto lyricSongs = [&](const char* text) {

@@ -5,6 +5,7 @@
 #include "library/OleDb.h"
 #include "library/SongLibrary.h"
 #include "library/SongLoadSave.h"
+#include "library/SongSearch.h"
 #include "library/SongTable.h"
 #include "model/LyricItem.h"
 #include "online/SongFinder.h"
@@ -262,6 +263,46 @@ void CListSong::FillFromLibrary(const wxString& text, unsigned fields, const CSo
         return;
     if (m_listKind == 0)
         SetImageList(SharedImages(), wxIMAGE_LIST_SMALL);
+    if (m_sortMode != 0) {
+        // Sorted by a text or the date, every row is wanted at once: one read of them all.
+        FillWholeRows(text, fields, source, selectTitle, selectSongId);
+        return;
+    }
+    // In the natural order only the records of the songs found: the list shows a few rows of
+    // what may be tens of thousands, and reads a row's texts when it is shown (ReadRows).
+    std::vector<uint32_t> found;
+    int row = -1;
+    try {
+        const int group = source.Kind == SourceSongGroup ? source.IdValue() : -1;
+        found = SearchSongRecords(TheSongLibrary().SongLibrarySession, text, fields, group,
+                                  TheSongLibrary().SongLibraryReady);
+        // The natural order of library rows is their records', which most searches give.
+        std::vector<uint32_t> shown = found;
+        if (!std::is_sorted(shown.begin(), shown.end()))
+            std::sort(shown.begin(), shown.end());
+        row = LibraryFillRow(found, shown, selectTitle, selectSongId);
+        m_unreadRecords = std::move(shown);
+    } catch (const COLEDBException& error) {
+        // A failed search must not pass for a shorter list.
+        m_unreadRecords.clear();
+        ReportLibraryErrors(error);
+        return;
+    }
+    m_owned.clear();
+    m_rows.assign(m_unreadRecords.size(), nullptr);
+    SetItemCount(static_cast<long>(m_rows.size()));
+    if (row < 0 && !selectTitle.empty() && !selectSongId.empty() && !m_rows.empty())
+        row = 0;
+    if (row >= 0)
+        SelectRow(row);
+    const int first = GetFirstSelected();
+    if (!m_rows.empty())
+        EnsureVisible(first >= 0 ? first : 0);
+}
+
+void CListSong::FillWholeRows(const wxString& text, unsigned fields, const CSongSourceEntry& source,
+                              const wxString& selectTitle, const wxString& selectSongId)
+{
     std::vector<std::unique_ptr<CSongListEntry>> rows;
     try {
         rows = ReadLibraryRows(TheSongLibrary().SongLibrarySession, text, fields, source,
@@ -295,6 +336,97 @@ void CListSong::FillFromLibrary(const wxString& text, unsigned fields, const CSo
         EnsureVisible(first >= 0 ? first : 0);
 }
 
+int CListSong::LibraryFillRow(const std::vector<uint32_t>& found, const std::vector<uint32_t>& shown,
+                              const wxString& title, const wxString& songId) const
+{
+    // The row to select, as FillSelectionRow picks it among the rows in the search's order:
+    // the first, or the first whose title and id equal the given ones (case counts).
+    uint32_t chosen = 0;
+    if (found.empty())
+        return -1;
+    if (title == "\n") {
+        chosen = found.front();
+    } else {
+        CDbSession& session = TheSongLibrary().SongLibrarySession;
+        // The columns compare without case and an empty text stands for NULL too: the
+        // candidates the index finds are checked below.
+        std::vector<uint32_t> candidates;
+        for (const bool nullTitle : {false, true})
+            for (const bool nullId : {false, true}) {
+                if ((nullTitle && !title.empty()) || (nullId && !songId.empty()))
+                    continue;
+                // Each form names both values, so both bind.
+                CDbStatement q(session, std::string("SELECT Record FROM Songs WHERE ") +
+                                            (nullTitle ? "Title IS NULL AND ?1 IS NOT NULL" : "Title=?1") +
+                                            (nullId ? " AND SongID IS NULL AND ?2 IS NOT NULL" : " AND SongID=?2"));
+                q.Bind(1, title);
+                q.Bind(2, songId);
+                while (q.Step())
+                    candidates.push_back(uint32_t(q.ColumnInt64(0)));
+            }
+        std::vector<CSongSearchRow> rows;
+        ReadSongListRows(session, candidates.data(), candidates.size(), rows);
+        std::vector<uint32_t> matching;
+        for (const CSongSearchRow& r : rows)
+            if (r.Title == title && r.SongID == songId)
+                matching.push_back(r.Record);
+        if (matching.empty())
+            return -1;
+        std::sort(matching.begin(), matching.end());
+        const auto first = std::find_if(found.begin(), found.end(), [&](uint32_t record) {
+            return std::binary_search(matching.begin(), matching.end(), record);
+        });
+        if (first == found.end())
+            return -1;
+        chosen = *first;
+    }
+    return static_cast<int>(std::lower_bound(shown.begin(), shown.end(), chosen) - shown.begin());
+}
+
+void CListSong::ReadRows(size_t first, size_t count) const
+{
+    if (m_unreadRecords.empty())
+        return;
+    first = std::min(first, m_rows.size());
+    count = std::min(count, m_rows.size() - first);
+    // Runs of unread rows, each read in one go.
+    size_t i = first;
+    while (i < first + count) {
+        if (m_rows[i]) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < first + count && !m_rows[end])
+            ++end;
+        std::vector<CSongSearchRow> read;
+        try {
+            ReadSongListRows(TheSongLibrary().SongLibrarySession, m_unreadRecords.data() + i, end - i, read);
+        } catch (const COLEDBException&) {
+            // The song is shown without its texts rather than not at all.
+            read.clear();
+            for (size_t k = i; k < end; ++k) {
+                CSongSearchRow& r = read.emplace_back();
+                r.Record = m_unreadRecords[k];
+            }
+        }
+        std::vector<std::unique_ptr<CSongListEntry>> entries = SongListEntries(read);
+        for (size_t k = 0; k < entries.size(); ++k) {
+            m_rows[i + k] = entries[k].get();
+            m_owned.push_back(std::move(entries[k]));
+        }
+        i = end;
+    }
+    if (m_owned.size() == m_rows.size())
+        m_unreadRecords.clear();
+}
+
+void CListSong::ReadAllRows() const
+{
+    ReadRows(0, m_rows.size());
+    m_unreadRecords.clear();
+}
+
 void CListSong::FillFromTeamlyreSet(const CSongSourceEntry& source)
 {
     ITeamlyreSets* sets = GetTeamlyreSets();
@@ -311,6 +443,7 @@ void CListSong::FillFromTeamlyreSet(const CSongSourceEntry& source)
 
 void CListSong::AddRows(std::vector<std::unique_ptr<CSongListEntry>> rows)
 {
+    ReadAllRows();
     for (auto& row : rows) {
         m_rows.push_back(row.get());
         m_owned.push_back(std::move(row));
@@ -329,6 +462,7 @@ void CListSong::SortRows()
 {
     if (m_rows.size() < 2)
         return;
+    ReadAllRows();
     std::vector<CSongListEntry*> selected;
     for (long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row >= 0;
          row = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
@@ -387,6 +521,7 @@ void CListSong::DeleteRow(int row)
 {
     if (row < 0 || row >= GetRowCount())
         return;
+    ReadAllRows();
     const CSongListEntry* entry = m_rows[static_cast<size_t>(row)];
     ++m_rowsVersion;
     m_rows.erase(m_rows.begin() + row);
@@ -398,6 +533,7 @@ void CListSong::DeleteRow(int row)
 void CListSong::InsertRow(int row, std::unique_ptr<CSongListEntry> entry)
 {
     row = std::clamp(row, 0, GetRowCount());
+    ReadAllRows();
     ++m_rowsVersion;
     m_rows.insert(m_rows.begin() + row, entry.get());
     m_owned.push_back(std::move(entry));
@@ -409,6 +545,7 @@ void CListSong::ReplaceRow(int row, std::unique_ptr<CSongListEntry> entry)
 {
     if (row < 0 || row >= GetRowCount())
         return;
+    ReadAllRows();
     const CSongListEntry* old = m_rows[static_cast<size_t>(row)];
     ++m_rowsVersion;
     m_rows[static_cast<size_t>(row)] = entry.get();
@@ -426,6 +563,7 @@ void CListSong::DeleteAllRows()
     ++m_rowsVersion;
     m_rows.clear();
     m_owned.clear();
+    m_unreadRecords.clear();
     SetItemCount(0);
 }
 
@@ -444,7 +582,7 @@ void CListSong::UpdateRowTime(const wxString& title, const wxString& songId, int
     const int row = FindRow(title, songId);
     if (row < 0)
         return;
-    m_rows[static_cast<size_t>(row)]->ModificationTime = time;
+    GetEntry(row)->ModificationTime = time;
     if (m_sortMode == 5 || m_sortMode == 6)
         SortRows();
     RefreshItem(row);
@@ -462,7 +600,13 @@ CSongListEntry* CListSong::GetFirstSelectedEntry() const
 
 CSongListEntry* CListSong::GetEntry(int row) const
 {
-    return row >= 0 && row < GetRowCount() ? m_rows[static_cast<size_t>(row)] : nullptr;
+    if (row < 0 || row >= GetRowCount())
+        return nullptr;
+    const size_t i = static_cast<size_t>(row);
+    // The rows about it are read with it: a painted page of the list asks for them next.
+    if (!m_rows[i])
+        ReadRows(i - i % 32, 64);
+    return m_rows[i];
 }
 
 bool CListSong::HasEntry(const void* entry) const
@@ -474,7 +618,7 @@ bool CListSong::AllSelectedInLibrary() const
 {
     for (long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row >= 0;
          row = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
-        if (m_rows[static_cast<size_t>(row)]->Record < 0)
+        if (GetEntry(static_cast<int>(row))->Record < 0)
             return false;
     return true;
 }

@@ -116,6 +116,8 @@ private:
     void SetupColumns(int imageMode);
     void FillFromLibrary(const wxString& text, unsigned fields, const CSongSourceEntry& source,
                          const wxString& selectTitle, const wxString& selectSongId);
+    void FillWholeRows(const wxString& text, unsigned fields, const CSongSourceEntry& source,
+                       const wxString& selectTitle, const wxString& selectSongId);
     void FillFromTeamlyreSet(const CSongSourceEntry& source);
     void SortRows();
     void ApplyHeaderImages(const std::vector<int>& images);
@@ -139,9 +141,16 @@ private:
     wxString m_typed;
     wxLongLong m_typedAt = 0;
     std::vector<int> m_headerImages;
-    // The rows the list owns, and the same rows in the order shown.
-    std::vector<std::unique_ptr<CSongListEntry>> m_owned;
-    std::vector<CSongListEntry*> m_rows;
+    // The rows the list owns, and the same rows in the order shown. A library search
+    // leaves its rows unread (null) with their records beside them, and a row is read
+    // when first wanted; any change of the rows reads all of them first.
+    mutable std::vector<std::unique_ptr<CSongListEntry>> m_owned;
+    mutable std::vector<CSongListEntry*> m_rows;
+    mutable std::vector<uint32_t> m_unreadRecords;
+    void ReadRows(size_t first, size_t count) const;
+    void ReadAllRows() const;
+    int LibraryFillRow(const std::vector<uint32_t>& found, const std::vector<uint32_t>& shown, const wxString& title,
+                       const wxString& songId) const;
     mutable wxItemAttr m_attr;
 
 public:

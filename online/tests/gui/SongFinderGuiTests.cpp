@@ -8,6 +8,7 @@
 #include "frame/gui/ReportView.h"
 #include "frame/tests/gui/DroppedFiles.h"
 #include "library/LyricArchive.h"
+#include "library/SongSearch.h"
 #include "library/SongTable.h"
 #include "library/tests/LibraryTestSupport.h"
 #include "model/LyricItem.h"
@@ -517,6 +518,86 @@ TEST_F(SongFinderTest, FindingWithASynchoraPlaylistChosenSwitchesToTheSynchoraKi
     finder->FindNow();
     EXPECT_EQ(finder->GetSourceKind(), FinderStandard);
     EXPECT_EQ(finder->GetList()->GetRowCount(), 3);
+}
+
+// A library search hands the list its songs' records and the list reads the texts of the
+// rows it shows: every row, the row chosen after the fill and the sorts are those of the
+// rows read whole.
+TEST_F(SongFinderTest, ALibraryListReadsItsRowsWhenShownAndKeepsEveryRowAndChoice)
+{
+    // More rows than the list reads in one go.
+    BeginTransaction(Lib());
+    for (int i = 0; i < 80; ++i)
+        AddSong(wxString::Format("S-%03d", i).utf8_str(), wxString::Format(i % 7 ? "Song %d" : "Hymn %d", i).utf8_str(),
+                {i % 3 ? "Lord of all" : "the river"});
+    // The same title and id but for case: the choice goes by case too.
+    AddSong("S-005", "song 5", {"Lord"});
+    CommitTransactionFlags(Lib(), false, 2, 0);
+    frame = new wxFrame(nullptr, wxID_ANY, "songs", wxDefaultPosition, wxSize(400, 300));
+    auto* list = new CListSong(frame, wxID_ANY);
+    list->Init(0, true, 0);
+    frame->Show();
+    const CSongSourceEntry library(SourceLibrary, "");
+    struct Case {
+        const char* text;
+        unsigned fields;
+        const char* title;
+        const char* id;
+        const char* chosenTitle; // null: no row chosen
+    } cases[] = {
+        {"lord", SONG_SEARCH_LYRICS, "song 5", "S-005", "song 5"},
+        {"lord", SONG_SEARCH_LYRICS, "Song 5", "S-005", "Song 5"},
+        {"", SONG_SEARCH_TITLE, "\n", "", "Amazing Grace"},
+        {"hymn", SONG_SEARCH_TITLE, "Song 5", "S-005", "Hymn 7"}, // not found: the first row
+        {"river", SONG_SEARCH_LYRICS, "", "", nullptr},
+    };
+    for (const int sorts : {0, 1}) {
+        if (sorts) {
+            list->SortByColumn(1);
+            ASSERT_EQ(list->GetSortMode(), 1);
+        }
+        for (const Case& c : cases) {
+            list->Refresh(c.text, c.fields, &library, wxString::FromUTF8(c.title), c.id);
+            auto whole = ReadLibraryRows(Lib(), c.text, c.fields, library, true);
+            std::vector<CSongListEntry*> expected;
+            for (auto& row : whole)
+                expected.push_back(row.get());
+            SortSongRows(expected, list->GetSortMode(), false);
+            ASSERT_EQ(list->GetRowCount(), static_cast<int>(expected.size())) << c.text;
+            ASSERT_GT(list->GetRowCount(), 0);
+            // From the end, so the rows are read out of order.
+            for (int row = list->GetRowCount() - 1; row >= 0; --row) {
+                const CSongListEntry* entry = list->GetEntry(row);
+                EXPECT_EQ(entry->Record, expected[static_cast<size_t>(row)]->Record) << c.text << " " << row;
+                EXPECT_EQ(entry->Title, expected[static_cast<size_t>(row)]->Title);
+                EXPECT_EQ(entry->SongID, expected[static_cast<size_t>(row)]->SongID);
+                EXPECT_EQ(entry->ModificationTime, expected[static_cast<size_t>(row)]->ModificationTime);
+            }
+            const int chosen = list->GetFirstSelected();
+            if (!c.chosenTitle) {
+                EXPECT_EQ(chosen, -1) << c.text;
+                continue;
+            }
+            ASSERT_GE(chosen, 0) << c.text;
+            if (std::string(c.title) == "\n") {
+                // The first row the search gave, wherever the sort put it.
+                EXPECT_EQ(list->GetEntry(chosen)->Record, static_cast<int>(SearchSongRecords(Lib(), c.text, c.fields, -1, true).front()));
+            } else if (std::string(c.chosenTitle) == c.title) {
+                EXPECT_EQ(list->GetEntry(chosen)->Title, wxString::FromUTF8(c.chosenTitle)) << c.text;
+                EXPECT_EQ(list->GetEntry(chosen)->SongID, c.id);
+            } else {
+                EXPECT_EQ(chosen, 0) << c.text;
+            }
+        }
+    }
+    // A change of the rows reads them all first; a row then goes as it did.
+    list->Refresh("lord", SONG_SEARCH_LYRICS, &library, "", "");
+    const int before = list->GetRowCount();
+    const int record = list->GetEntry(before - 1)->Record;
+    list->DeleteRow(0);
+    EXPECT_EQ(list->GetRowCount(), before - 1);
+    EXPECT_EQ(list->GetEntry(before - 2)->Record, record);
+    EXPECT_TRUE(list->HasEntry(list->GetEntry(0)));
 }
 
 // The selected and focused songs stay selected and focused wherever a sort moves them,
