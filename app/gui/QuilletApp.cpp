@@ -62,6 +62,8 @@
 
 #include <wx/filefn.h>
 
+#include <future>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -424,6 +426,12 @@ bool CQuilletApp::InitInstance()
     InstallCommandParts();
     InstallStartupWindowParts();
     NoteStartStep("splash shown, parts installed");
+    // Once nothing of the start changes the environment any more: the media library reads it.
+    m_startCaptureDevices = std::async(std::launch::async, [] {
+        std::vector<wxString> names;
+        EnumerateCaptureDevices(names, true);
+        return names;
+    });
     LoadSettings();
     // What copies and installs killed midway (kill -9, power loss) left in the user's
     // folders goes; a pack install is finished or undone.
@@ -483,7 +491,7 @@ bool CQuilletApp::InitInstance()
     CallService(services.StartThumbnailThread);
     CallService(services.DetectWordAutomation);
     CallService(services.CreateCuePropertiesBox, static_cast<wxWindow*>(m_mainFrame));
-    RefreshCaptureDevices();
+    ApplyCaptureDevices(m_startCaptureDevices.get());
     CallService(services.LoadCueTemplates);
     CallService(services.LoadBuiltInItems);
 
@@ -698,6 +706,11 @@ void CQuilletApp::RefreshCaptureDevices()
 {
     std::vector<wxString> names;
     EnumerateCaptureDevices(names, true);
+    ApplyCaptureDevices(std::move(names));
+}
+
+void CQuilletApp::ApplyCaptureDevices(std::vector<wxString> names)
+{
     CDeviceInfoArray& devices = GetAppOptions().CaptureDevices;
     for (CDeviceInfo& device : devices)
         device.m_bPresent = false;
