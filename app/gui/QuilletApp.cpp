@@ -63,6 +63,7 @@
 #include <wx/filefn.h>
 
 #include <future>
+#include <system_error>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -427,11 +428,17 @@ bool CQuilletApp::InitInstance()
     InstallStartupWindowParts();
     NoteStartStep("splash shown, parts installed");
     // Once nothing of the start changes the environment any more: the media library reads it.
-    m_startCaptureDevices = std::async(std::launch::async, [] {
+    const auto listCaptureDevices = [] {
         std::vector<wxString> names;
         EnumerateCaptureDevices(names, true);
         return names;
-    });
+    };
+    try {
+        m_startCaptureDevices = std::async(std::launch::async, listCaptureDevices);
+    } catch (const std::system_error&) {
+        // No thread to spare: the list is read here, as the window is made.
+        m_startCaptureDevices = std::async(std::launch::deferred, listCaptureDevices);
+    }
     LoadSettings();
     // What copies and installs killed midway (kill -9, power loss) left in the user's
     // folders goes; a pack install is finished or undone.
