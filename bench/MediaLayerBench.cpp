@@ -113,9 +113,9 @@ int main()
         times.erase(times.begin());
         const double median = Median(times);
         // Once its memory is warm a probe takes 80-100 ms (the accurate seek decodes 25
-        // full-HD frames from the key frame); the first probes of a process each fault in
-        // 40-80 MB of fresh memory in the media library's per-thread pools, which on two
-        // cores of a virtual machine puts the median of these five near 200 ms.
+        // full-HD frames from the key frame). The first of a process also starts the media
+        // library and faults in the memory of its frames; the threads of later probes share
+        // the heaps of the earlier ones (KeepPictureBlocksInHeap), so they find it warm.
         std::printf("probe of a 1080p clip (length %ld ms, picture %dx%d at 1 s): first %.1f ms, median of 5 more "
                     "%.1f ms%s  [target < 250 ms] %s\n",
                     long(length), picture.GetWidth(), picture.GetHeight(), first, median, ok ? "" : " (FAILED)",

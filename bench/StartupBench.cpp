@@ -27,6 +27,8 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -136,6 +138,24 @@ StartRun StartOnce(testchild::XScreen& screen, const std::vector<std::string>& e
     return run;
 }
 
+// A private folder (mode 700) on the memory file system, gone with the object; empty where
+// there is none.
+struct MemoryRuntimeFolder {
+    std::string path;
+    MemoryRuntimeFolder()
+    {
+        struct statfs info{};
+        char folder[] = "/dev/shm/startup-bench-run-XXXXXX";
+        if (statfs("/dev/shm", &info) == 0 && info.f_type == TMPFS_MAGIC && mkdtemp(folder))
+            path = folder;
+    }
+    ~MemoryRuntimeFolder()
+    {
+        if (!path.empty())
+            fs::remove_all(path);
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -157,9 +177,17 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string root = testsupport::MakeTempDir("startup-bench");
-    const std::vector<std::string> env = benchprogram::PrepareProgram(root, "CANTIVO_START_TIMES");
+    std::vector<std::string> env = benchprogram::PrepareProgram(root, "CANTIVO_START_TIMES");
     if (env.empty())
         return 1;
+    // A login's runtime folder is a memory file system: the single-instance lock the start
+    // writes and syncs there costs nothing, where on the disk of a busy machine its sync
+    // took 20 ms and more.
+    const MemoryRuntimeFolder runtime;
+    if (!runtime.path.empty())
+        for (std::string& entry : env)
+            if (entry.rfind("XDG_RUNTIME_DIR=", 0) == 0)
+                entry = "XDG_RUNTIME_DIR=" + runtime.path;
     const std::string library = FindFile(root, "Songs4.db");
     if (library.empty() || !FillSongs(library, 10000)) {
         std::fprintf(stderr, "the song library could not be filled\n");

@@ -12,6 +12,11 @@ void KeepPictureBlocksInHeap()
     // Blocks up to 64 MB come from the heap; up to 256 MB of free heap is kept for reuse.
     mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    // Threads share four heaps instead of one each. Media pipelines start fresh threads
+    // for every file they open (a clip's probe starts six); each new thread took a heap of
+    // its own and faulted in the 40-80 MB of frames its first pictures need, which on a
+    // virtual machine cost more than decoding them. Shared, the heaps stay warm.
+    mallopt(M_ARENA_MAX, 4);
 }
 
 void ReturnFreeHeapToSystem()

@@ -173,20 +173,26 @@ CScriptViewCommands g_scriptViewCommands;
 // Cameras and capture cards plugged in or out: the application's capture list is read
 // again (the Video Feed command and the options' device list follow it). A sound input
 // plugged in or out is told to the open live-input selectors, which list them afresh.
+// The watch starts once the main window is up: its device providers load with the media
+// library, which starts on a thread of its own while the window is made.
 void StartCaptureDeviceWatch(CQuilletApp& app)
 {
     // Runs for the whole program; the process's end takes it down.
     static auto* watch = new CCaptureDeviceWatch;
     if (watch->IsRunning() || wxGetEnv("CANTIVO_FAKE_CAPTURE_DEVICES", nullptr))
         return;
-    watch->Start([&app](bool video, bool added, const wxString&) {
-        app.CallAfter([&app, video, added] {
-            if (!video) {
-                AnnounceDeviceNotice(kDeviceNoticeSoundInput, added);
-                return;
-            }
-            wxBusyCursor wait;
-            app.RefreshCaptureDevices();
+    app.CallAfter([&app] {
+        if (watch->IsRunning())
+            return;
+        watch->Start([&app](bool video, bool added, const wxString&) {
+            app.CallAfter([&app, video, added] {
+                if (!video) {
+                    AnnounceDeviceNotice(kDeviceNoticeSoundInput, added);
+                    return;
+                }
+                wxBusyCursor wait;
+                app.RefreshCaptureDevices();
+            });
         });
     });
 }

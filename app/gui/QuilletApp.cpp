@@ -62,6 +62,9 @@
 
 #include <wx/filefn.h>
 
+#include <future>
+#include <system_error>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -424,6 +427,18 @@ bool CQuilletApp::InitInstance()
     InstallCommandParts();
     InstallStartupWindowParts();
     NoteStartStep("splash shown, parts installed");
+    // Once nothing of the start changes the environment any more: the media library reads it.
+    const auto listCaptureDevices = [] {
+        std::vector<wxString> names;
+        EnumerateCaptureDevices(names, true);
+        return names;
+    };
+    try {
+        m_startCaptureDevices = std::async(std::launch::async, listCaptureDevices);
+    } catch (const std::system_error&) {
+        // No thread to spare: the list is read here, as the window is made.
+        m_startCaptureDevices = std::async(std::launch::deferred, listCaptureDevices);
+    }
     LoadSettings();
     // What copies and installs killed midway (kill -9, power loss) left in the user's
     // folders goes; a pack install is finished or undone.
@@ -483,7 +498,7 @@ bool CQuilletApp::InitInstance()
     CallService(services.StartThumbnailThread);
     CallService(services.DetectWordAutomation);
     CallService(services.CreateCuePropertiesBox, static_cast<wxWindow*>(m_mainFrame));
-    RefreshCaptureDevices();
+    ApplyCaptureDevices(m_startCaptureDevices.get());
     CallService(services.LoadCueTemplates);
     CallService(services.LoadBuiltInItems);
 
@@ -698,6 +713,11 @@ void CQuilletApp::RefreshCaptureDevices()
 {
     std::vector<wxString> names;
     EnumerateCaptureDevices(names, true);
+    ApplyCaptureDevices(std::move(names));
+}
+
+void CQuilletApp::ApplyCaptureDevices(std::vector<wxString> names)
+{
     CDeviceInfoArray& devices = GetAppOptions().CaptureDevices;
     for (CDeviceInfo& device : devices)
         device.m_bPresent = false;

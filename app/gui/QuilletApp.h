@@ -16,6 +16,7 @@
 #include <wx/weakref.h>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -54,6 +55,8 @@ public:
     // panes stored had rewritten a whole file.
     void HoldProfileSaves();
     void RefreshCaptureDevices();
+    // Marks the capture devices listed as present, adds new ones, and tells the windows.
+    void ApplyCaptureDevices(std::vector<wxString> names);
     // Opens a script, or makes a cue of a media file; a missing path does nothing.
     void OpenOrInsertFile(const wxString& path, int flags);
 
@@ -189,6 +192,9 @@ private:
     wxString m_helpFilePath;
     wxString m_fileDialogFolder;
     int m_cdDriveCount = -1;
+    // The capture devices, listed at start on a thread of their own: the media library's
+    // start and its device probes run while the main window is made.
+    std::future<std::vector<wxString>> m_startCaptureDevices;
     int m_powerPointVersion = 0;
     CVideoEffectArray m_videoTransitions;
     CMainFrame* m_mainFrame = nullptr;

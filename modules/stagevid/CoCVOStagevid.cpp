@@ -33,9 +33,8 @@ HRESULT CCoCVOStagevid::CreateInstance(REFIID iid, void** ppv)
 
 CCoCVOStagevid::CCoCVOStagevid()
 {
-    // The Windows build preloads three system codec libraries here; GStreamer loads
-    // its plug-ins itself.
-    EnsureGStreamer();
+    // GStreamer starts when a file is first opened, not here: the program makes its
+    // probe object while starting, and the media library starts on another thread then.
     m_listenerThread = std::thread([state = m_listener, self = this] {
         for (;;) {
             {
