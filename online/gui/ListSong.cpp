@@ -293,11 +293,7 @@ void CListSong::FillFromLibrary(const wxString& text, unsigned fields, const CSo
     SetItemCount(static_cast<long>(m_rows.size()));
     if (row < 0 && !selectTitle.empty() && !selectSongId.empty() && !m_rows.empty())
         row = 0;
-    if (row >= 0)
-        SelectRow(row);
-    const int first = GetFirstSelected();
-    if (!m_rows.empty())
-        EnsureVisible(first >= 0 ? first : 0);
+    ShowFilledRow(row);
 }
 
 void CListSong::FillWholeRows(const wxString& text, unsigned fields, const CSongSourceEntry& source,
@@ -329,6 +325,11 @@ void CListSong::FillWholeRows(const wxString& text, unsigned fields, const CSong
     } else if (!selectTitle.empty() && !selectSongId.empty() && !m_rows.empty()) {
         row = 0;
     }
+    ShowFilledRow(row);
+}
+
+void CListSong::ShowFilledRow(int row)
+{
     if (row >= 0)
         SelectRow(row);
     const int first = GetFirstSelected();

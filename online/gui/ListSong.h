@@ -149,6 +149,8 @@ private:
     mutable std::vector<uint32_t> m_unreadRecords;
     void ReadRows(size_t first, size_t count) const;
     void ReadAllRows() const;
+    // Selects the row a fill chose (-1: none) and scrolls to the selection or the top.
+    void ShowFilledRow(int row);
     int LibraryFillRow(const std::vector<uint32_t>& found, const std::vector<uint32_t>& shown, const wxString& title,
                        const wxString& songId) const;
     mutable wxItemAttr m_attr;
