@@ -15,6 +15,7 @@
 #include "bench/BenchSongLibrary.h"
 #include "bench/BenchTiming.h"
 #include "bench/BenchVerdict.h"
+#include "editor/TextControl.h"
 #include "model/LyricItem.h"
 #include "model/ScriptDoc.h"
 #include "platform/MessageBox.h"
@@ -69,9 +70,17 @@ double NowMs()
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// The output display's size (the second display of the two-display server).
+constexpr int kOutputWidth = 1280;
+constexpr int kOutputHeight = 720;
+
 // A script of lyric cues of four stanzas each: every press of Play Next shows new words.
+// Its cues are laid out for the output, as a script the program saved has them: opening
+// it on the same output lays nothing out again (a script of cues never laid out would be
+// laid out on its open, after the question whether to, which is no volunteer's Sunday).
 bool WriteLyricScript(const std::string& path, int cues)
 {
+    CTextControl::SetMainOutputSizeProvider([] { return std::pair<int, int>{kOutputWidth, kOutputHeight}; });
     CMainScriptDoc doc;
     const char* words[] = {"grace", "mercy", "glory", "light", "holy", "king", "lamb", "cross", "river", "peace"};
     for (int i = 0; i < cues; ++i) {
@@ -87,10 +96,19 @@ bool WriteLyricScript(const std::string& path, int cues)
                                          words[(n + line + i / 3) % 10], line + 1, n, line < 3 ? "\n" : "");
             AddBenchStanza(*song, n, n == 2 ? SlideChorus : SlideVerse, text);
         }
+        // The same layout the program gives a song cue it paginates.
+        song->Repaginate(0, 1);
         doc.Cues.Add(song.release());
     }
     doc.RenumberCues();
-    return doc.OnSaveDocument(wxString::FromUTF8(path));
+    bool laidOut = doc.OnSaveDocument(wxString::FromUTF8(path));
+    // Read back, no cue may want a new layout on this output (else the open measures one).
+    CMainScriptDoc read;
+    laidOut = laidOut && read.OnOpenDocument(wxString::FromUTF8(path)) && read.Cues.GetSize() == cues;
+    for (int i = 0; laidOut && i < read.Cues.GetSize(); ++i)
+        laidOut = !static_cast<CTextItem*>(read.Cues[i])->NeedsRepagination();
+    CTextControl::SetMainOutputSizeProvider({});
+    return laidOut;
 }
 
 // Processes that keep a core busy each, pinned to the cores this process may use.
@@ -354,7 +372,7 @@ int MeasureOnTwoDisplays()
         return 1;
     const std::string script = root + "/Benchmark.cvk";
     if (!WriteLyricScript(script, 60)) {
-        std::fprintf(stderr, "the script could not be written\n");
+        std::fprintf(stderr, "the script could not be written laid out for the output\n");
         return 1;
     }
     testchild::Child program = testchild::Start({script}, env);
