@@ -1,10 +1,15 @@
 #include "platform/FilePrefetch.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -36,6 +41,32 @@ void ReadThrough(const std::string& path)
     close(fd);
 }
 
+// Touches the pages of every mapping of the file (device and inode) in this process.
+void PopulateMappings(dev_t device, ino_t inode)
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        unsigned long begin = 0, end = 0, offset = 0, inodeNumber = 0;
+        unsigned major = 0, minor = 0;
+        char permissions[8] = {};
+        if (std::sscanf(line.c_str(), "%lx-%lx %7s %lx %x:%x %lu", &begin, &end, permissions, &offset, &major, &minor,
+                        &inodeNumber) != 7)
+            continue;
+        if (inodeNumber != inode || makedev(major, minor) != device || permissions[0] != 'r')
+            continue;
+        void* start = reinterpret_cast<void*>(begin);
+#ifdef MADV_POPULATE_READ
+        // Gone meanwhile (the database closed): the call fails and nothing happens.
+        if (madvise(start, end - begin, MADV_POPULATE_READ) == 0)
+            continue;
+#endif
+        // Older systems: touching the pages here is unsafe once the mapping may be gone,
+        // so only the file's reading is asked for.
+        madvise(start, end - begin, MADV_WILLNEED);
+    }
+}
+
 } // namespace
 
 std::shared_future<void> PrefetchFiles(std::vector<std::string> paths)
@@ -50,6 +81,29 @@ std::shared_future<void> PrefetchFiles(std::vector<std::string> paths)
         }).detach();
     } catch (const std::system_error&) {
         // No thread to spare: the files are read when first searched, as without this.
+        std::promise<void> none;
+        none.set_value();
+        return none.get_future().share();
+    }
+    return ready;
+}
+
+std::shared_future<void> WarmFileMappings(const std::string& path)
+{
+    std::promise<void> done;
+    std::shared_future<void> ready = done.get_future().share();
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        done.set_value();
+        return ready;
+    }
+    try {
+        std::thread([device = info.st_dev, inode = info.st_ino, done = std::move(done)]() mutable {
+            LowerThreadPriority();
+            PopulateMappings(device, inode);
+            done.set_value();
+        }).detach();
+    } catch (const std::system_error&) {
         std::promise<void> none;
         none.set_value();
         return none.get_future().share();
