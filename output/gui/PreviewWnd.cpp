@@ -477,11 +477,9 @@ void CPreviewWnd::Reposition()
     // times at start). The surface of a black picture is known without converting it pixel
     // by pixel.
     if (m_picture.GetWidth() != picture.Width() || m_picture.GetHeight() != picture.Height()) {
-        // The old block goes first: its pages serve the new one and none of it is copied.
-        m_picture = CRgbaPicture();
         // A full-screen block is faulted in as a few large pages, not 2,000 small ones.
         const size_t bytes = size_t(picture.Width()) * size_t(picture.Height()) * 4;
-        if (bytes >= kLargePictureBytes)
+        if (bytes > m_picture.Pixels().capacity() && bytes >= kLargePictureBytes)
             PrepareHeapForLargeRead(bytes);
     }
     m_picture.Create(picture.Width(), picture.Height());
