@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -67,20 +68,23 @@ void PopulateMappings(dev_t device, ino_t inode)
     }
 }
 
-} // namespace
-
-std::shared_future<void> PrefetchFiles(std::vector<std::string> paths)
+// Runs the work on a thread of its own at the lowest priorities; the future is ready when
+// it is done, or at once when there is no work or no thread to spare (the work left out).
+std::shared_future<void> RunAtLowPriority(std::function<void()> work)
 {
     std::promise<void> done;
     std::shared_future<void> ready = done.get_future().share();
+    if (!work) {
+        done.set_value();
+        return ready;
+    }
     try {
-        std::thread([paths = std::move(paths), done = std::move(done)]() mutable {
+        std::thread([work = std::move(work), done = std::move(done)]() mutable {
             LowerThreadPriority();
-            for (const std::string& path : paths) ReadThrough(path);
+            work();
             done.set_value();
         }).detach();
     } catch (const std::system_error&) {
-        // No thread to spare: the files are read when first searched, as without this.
         std::promise<void> none;
         none.set_value();
         return none.get_future().share();
@@ -88,25 +92,19 @@ std::shared_future<void> PrefetchFiles(std::vector<std::string> paths)
     return ready;
 }
 
+} // namespace
+
+std::shared_future<void> PrefetchFiles(std::vector<std::string> paths)
+{
+    // No thread to spare: the files are read when first searched, as without this.
+    return RunAtLowPriority([paths = std::move(paths)] {
+        for (const std::string& path : paths) ReadThrough(path);
+    });
+}
+
 std::shared_future<void> WarmFileMappings(const std::string& path)
 {
-    std::promise<void> done;
-    std::shared_future<void> ready = done.get_future().share();
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
-        done.set_value();
-        return ready;
-    }
-    try {
-        std::thread([device = info.st_dev, inode = info.st_ino, done = std::move(done)]() mutable {
-            LowerThreadPriority();
-            PopulateMappings(device, inode);
-            done.set_value();
-        }).detach();
-    } catch (const std::system_error&) {
-        std::promise<void> none;
-        none.set_value();
-        return none.get_future().share();
-    }
-    return ready;
+    if (stat(path.c_str(), &info) != 0) return RunAtLowPriority({});
+    return RunAtLowPriority([device = info.st_dev, inode = info.st_ino] { PopulateMappings(device, inode); });
 }
