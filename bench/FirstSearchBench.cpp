@@ -7,7 +7,8 @@
 //   each beside the same search repeated in that process.
 // Before each process the system forgets the files, as after the computer started; the
 // process reads them in the background once started, as the program does, and the user
-// searches after that reading (its time is shown). Each first figure is the median of
+// searches after that reading (its time is shown) and after the Bible finder readied its
+// version, as it does when its books are loaded. Each first figure is the median of
 // three fresh processes.
 #include "app/tests/ChildProcess.h"
 #include "bench/BenchKjv.h"
@@ -27,6 +28,7 @@
 #include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -83,6 +85,10 @@ int RunChild(const std::string& what, const wxString& folder)
         LoadBibleVersions(folder + "/Bibles", profile, "Bibles");
         wxString version = "King James Version";
         if (!books.LoadBooks(version)) return 1;
+        // The finder readies the version when its window is next idle; a user's typing
+        // takes far longer than that, so the search meets it done. CANTIVO_BENCH_COLD_FINDER
+        // set leaves it out, to compare.
+        if (!std::getenv("CANTIVO_BENCH_COLD_FINDER")) books.WarmForSearches().wait();
         search = [&] {
             std::vector<CExcerpt> excerpts;
             wxString message;

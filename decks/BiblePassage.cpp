@@ -5,6 +5,7 @@
 #include "decks/BibleStrings.h"
 #include "decks/PassageParser.h"
 #include "platform/Allocator.h"
+#include "platform/FilePrefetch.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 
@@ -601,6 +602,28 @@ CBibleSearchStatements* CBibleBookList::GetSearchStatements()
     if (!searchStatements)
         searchStatements = std::make_unique<CBibleSearchStatements>(*database, GetVerseTable());
     return searchStatements.get();
+}
+
+std::shared_future<void> CBibleBookList::WarmForSearches()
+{
+    if (!database) {
+        std::promise<void> none;
+        none.set_value();
+        return none.get_future().share();
+    }
+    database->MapForSearches();
+    try {
+        CBibleSearchStatements& statements = *GetSearchStatements();
+        { CSearchRows whole = statements.Rows(false); }
+        if (statements.HasIndex()) {
+            CSearchRows indexed = statements.Rows(true);
+        }
+    } catch (const COLEDBException&) {
+        // The search itself reports what its database says.
+    }
+    // The engine maps the file at its first read after the mapping was allowed.
+    sqlite3_exec(database->Handle(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    return WarmFileMappings(database->GetPath().utf8_string());
 }
 
 void CBibleBookList::Clear()

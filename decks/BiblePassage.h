@@ -8,6 +8,7 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <future>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -90,6 +91,10 @@ public:
     // What every text search of this version asks its database: made at the first search
     // and kept while the version stays open. Null without a database.
     CBibleSearchStatements* GetSearchStatements();
+    // Readies the open version for its first text search: its statements made and its
+    // file mapped, the mapping's pages filled on a background thread (the future). Called
+    // when the window is idle after the books were loaded; a search meanwhile is correct.
+    std::shared_future<void> WarmForSearches();
 
 private:
     int SingleInt(const std::string& sql, const CDbParams& params);

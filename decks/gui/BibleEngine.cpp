@@ -96,8 +96,15 @@ void CBibleEngine::LoadBooksOfCombo()
         return;
     wxString version = versionCombo->GetValue();
     const wxString combo = version;
-    m_books.LoadBooks(version, &combo);
+    const bool opened = m_books.LoadBooks(version, &combo);
     passageCombo->SetCompletionBookNames(m_passageMode ? m_books.GetNames() : wxArrayString());
+    // The version's first search should not wait for its statements and file pages:
+    // they are readied when the window is next idle, long before a word is typed.
+    if (opened)
+        passageCombo->CallAfter([this, alive = std::weak_ptr<int>(m_alive)] {
+            if (!alive.expired())
+                m_books.WarmForSearches();
+        });
 }
 
 void CBibleEngine::EnableControls()

@@ -108,6 +108,8 @@ private:
     std::unique_ptr<CComboItemsAdapter> m_comboItems;
     std::unique_ptr<CComboHistory> m_history;
     std::vector<std::unique_ptr<CBibleItem>> m_selectedCues;
+    // Held while the engine lives: a warm-up asked for at a version's load runs only then.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 // The live engines.

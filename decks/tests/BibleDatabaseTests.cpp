@@ -324,6 +324,16 @@ TEST_P(Search, FindsVersesLikeTheirText)
     EXPECT_EQ(excerpts.size(), c.hits);
     EXPECT_EQ(message.utf8_string(), c.message);
 
+    // The same hits from a version readied for searches when its books were loaded.
+    CBibleBookList warmed;
+    wxString warmedVersion = wxT("Test Bible");
+    ASSERT_TRUE(warmed.LoadBooks(warmedVersion));
+    warmed.WarmForSearches().wait();
+    std::vector<CExcerpt> warmedExcerpts;
+    EXPECT_EQ(SearchBible(warmed, wxString::FromUTF8(c.text), c.scope, 0, 0, warmedExcerpts, message), c.hits);
+    for (size_t i = 0; i < std::min(excerpts.size(), warmedExcerpts.size()); ++i)
+        EXPECT_EQ(excerpts[i].text, warmedExcerpts[i].text);
+
     // The same hits without the search index: the index only makes it faster.
     ExecuteSql(*books.GetDatabase(), "SELECT 1"); // the list's database stays usable
     const wxString copy = Paths::Join(Dir("noindex"), wxT("copy.msb"));

@@ -3,6 +3,7 @@
 #include "model/Item.h"
 #include "model/ItemFactory.h"
 #include "output/gui/PdfView.h"
+#include "platform/Allocator.h"
 
 #include <wx/app.h>
 #include <wx/dcclient.h>
@@ -16,6 +17,9 @@
 #include <thread>
 
 namespace {
+
+// From about a third of a full-HD picture up, a picture's block is worth large pages.
+constexpr size_t kLargePictureBytes = 2 * 1024 * 1024;
 
 std::vector<CPreviewWnd*>& PreviewList()
 {
@@ -472,6 +476,12 @@ void CPreviewWnd::Reposition()
     // Allocated again at a new size, else cleared in place (the windows are sized several
     // times at start). The surface of a black picture is known without converting it pixel
     // by pixel.
+    if (m_picture.GetWidth() != picture.Width() || m_picture.GetHeight() != picture.Height()) {
+        // A full-screen block is faulted in as a few large pages, not 2,000 small ones.
+        const size_t bytes = size_t(picture.Width()) * size_t(picture.Height()) * 4;
+        if (bytes > m_picture.Pixels().capacity() && bytes >= kLargePictureBytes)
+            PrepareHeapForLargeRead(bytes);
+    }
     m_picture.Create(picture.Width(), picture.Height());
     m_surface.FillOpaque(picture.Width(), picture.Height(), OpaqueWord(m_picture.Pixels().data()),
                          !m_blackWithoutPixels);
