@@ -88,7 +88,7 @@ int RunChild(const std::string& what, const wxString& folder)
         // The finder readies the version when its window is next idle; a user's typing
         // takes far longer than that, so the search meets it done. CANTIVO_BENCH_COLD_FINDER
         // set leaves it out, to compare.
-        if (!std::getenv("CANTIVO_BENCH_COLD_FINDER")) books.WarmForSearches().wait();
+        if (!std::getenv("CANTIVO_BENCH_COLD_FINDER")) books.WarmForSearches();
         search = [&] {
             std::vector<CExcerpt> excerpts;
             wxString message;

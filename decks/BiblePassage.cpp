@@ -5,7 +5,6 @@
 #include "decks/BibleStrings.h"
 #include "decks/PassageParser.h"
 #include "platform/Allocator.h"
-#include "platform/FilePrefetch.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 
@@ -604,13 +603,10 @@ CBibleSearchStatements* CBibleBookList::GetSearchStatements()
     return searchStatements.get();
 }
 
-std::shared_future<void> CBibleBookList::WarmForSearches()
+void CBibleBookList::WarmForSearches()
 {
-    if (!database) {
-        std::promise<void> none;
-        none.set_value();
-        return none.get_future().share();
-    }
+    if (!database)
+        return;
     database->MapForSearches();
     try {
         CBibleSearchStatements& statements = *GetSearchStatements();
@@ -621,9 +617,10 @@ std::shared_future<void> CBibleBookList::WarmForSearches()
     } catch (const COLEDBException&) {
         // The search itself reports what its database says.
     }
-    // The engine maps the file at its first read after the mapping was allowed.
+    // The engine maps the file at its first read after the mapping was allowed. The
+    // file's pages are left to the first search: filled in advance they would stay in
+    // the program's memory all the time it is idle.
     sqlite3_exec(database->Handle(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    return WarmFileMappings(database->GetPath().utf8_string());
 }
 
 void CBibleBookList::Clear()

@@ -8,7 +8,6 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
-#include <future>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -92,9 +91,9 @@ public:
     // and kept while the version stays open. Null without a database.
     CBibleSearchStatements* GetSearchStatements();
     // Readies the open version for its first text search: its statements made and its
-    // file mapped, the mapping's pages filled on a background thread (the future). Called
-    // when the window is idle after the books were loaded; a search meanwhile is correct.
-    std::shared_future<void> WarmForSearches();
+    // file mapped. Called when the window is idle after the books were loaded; a search
+    // meanwhile is correct.
+    void WarmForSearches();
 
 private:
     int SingleInt(const std::string& sql, const CDbParams& params);

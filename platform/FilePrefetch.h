@@ -10,9 +10,3 @@
 // disk priority, and returns at once. Files that cannot be read are passed over. The
 // future is ready when every file has been read; nobody need wait for it.
 std::shared_future<void> PrefetchFiles(std::vector<std::string> paths);
-
-// Starts filling this process's page tables for its mappings of the file (a database read
-// through a mapping), on a thread of the lowest priority, and returns at once: the first
-// search through the mapping then meets no page faults. Reads the parts of the file not
-// yet in memory. The future is ready when done; nobody need wait for it.
-std::shared_future<void> WarmFileMappings(const std::string& path);

@@ -328,7 +328,7 @@ TEST_P(Search, FindsVersesLikeTheirText)
     CBibleBookList warmed;
     wxString warmedVersion = wxT("Test Bible");
     ASSERT_TRUE(warmed.LoadBooks(warmedVersion));
-    warmed.WarmForSearches().wait();
+    warmed.WarmForSearches();
     std::vector<CExcerpt> warmedExcerpts;
     EXPECT_EQ(SearchBible(warmed, wxString::FromUTF8(c.text), c.scope, 0, 0, warmedExcerpts, message), c.hits);
     for (size_t i = 0; i < std::min(excerpts.size(), warmedExcerpts.size()); ++i)

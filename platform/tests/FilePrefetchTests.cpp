@@ -8,7 +8,6 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -53,35 +52,6 @@ TEST(FilePrefetch, ReadsEveryPageOfTheFilesAndPassesOverMissingOnes)
     ASSERT_EQ(done.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     EXPECT_EQ(CachedShare(first), 1.0);
     EXPECT_EQ(CachedShare(second), 1.0);
-}
-
-TEST(FilePrefetch, WarmedMappingsAreReadWithoutPageFaultsAndOtherFilesAreLeft)
-{
-    const std::string dir = testsupport::MakeTempDir("warmmap");
-    const std::string path = dir + "/bible.msb", missing = dir + "/missing.msb";
-    constexpr size_t kBytes = 4 << 20;
-    std::ofstream(path, std::ios::binary) << std::string(kBytes, 'x');
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    fdatasync(fd);
-    posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-    auto* map = static_cast<const volatile char*>(mmap(nullptr, kBytes, PROT_READ, MAP_SHARED, fd, 0));
-    close(fd);
-    ASSERT_NE(map, MAP_FAILED);
-
-    ASSERT_EQ(WarmFileMappings(missing).wait_for(std::chrono::seconds(30)), std::future_status::ready);
-    ASSERT_EQ(WarmFileMappings(path).wait_for(std::chrono::seconds(30)), std::future_status::ready);
-    EXPECT_EQ(CachedShare(path), 1.0);
-    rusage before {}, after {};
-    getrusage(RUSAGE_THREAD, &before);
-    size_t sum = 0;
-    const size_t page = size_t(sysconf(_SC_PAGESIZE));
-    for (size_t at = 0; at < kBytes; at += page) sum += size_t(map[at]);
-    getrusage(RUSAGE_THREAD, &after);
-    EXPECT_EQ(sum, size_t('x') * (kBytes / page));
-    // Unwarmed, a read of 1,024 pages faults at least once per 16 of them.
-    EXPECT_LT(after.ru_minflt - before.ru_minflt, 8);
-    munmap(const_cast<char*>(map), kBytes);
 }
 
 } // namespace
