@@ -20,6 +20,7 @@
 #include <dlfcn.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -133,12 +134,19 @@ TEST(PopupVideoWnd, TheReadOutAndTheEndFollowTheLayer)
 
 TEST(PopupVideoWnd, AClipPlayedToItsEndClosesTheWindow)
 {
-    const std::string clip = MakeTestClip("popupend", 25);
+    const std::string clip = MakeTestClip("popupend", 50);
     ASSERT_FALSE(clip.empty());
+    // At its own pace: played as fast as it decodes, the clip can end (and the bus's notice
+    // close the window) before the application's queued checks below get their turn.
+    setenv("CANTIVO_MEDIA_SYNC", "1", 1);
     CPopupVideoWnd window(nullptr);
     bool ran = false;
+    // A check still queued when this test ends must not reach the window it outlived.
+    const auto alive = std::make_shared<bool>(true);
     // Queued on the application, so the window's own queued work runs while this waits.
-    wxTheApp->CallAfter([&] {
+    wxTheApp->CallAfter([&, alive] {
+        if (!*alive)
+            return;
         ran = true;
         auto* preview = dynamic_cast<CVideoPreviewWnd*>(window.GetPreviewWnd());
         ASSERT_NE(preview, nullptr);
@@ -157,6 +165,7 @@ TEST(PopupVideoWnd, AClipPlayedToItsEndClosesTheWindow)
         }
     });
     EXPECT_TRUE(window.PlayFile(wxString::FromUTF8(clip)));
+    *alive = false;
     EXPECT_TRUE(ran);
     EXPECT_TRUE(window.HasEnded());
     EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
