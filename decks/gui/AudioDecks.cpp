@@ -253,6 +253,10 @@ CPaneAudioDeck::CPaneAudioDeck(wxWindow* parent, int paneId)
         CallAfter([this] { PointPlayBox(kSourceMediaSlots, nullptr); });
     });
 
+    // "Delete Cue" of the list's menu deletes as the Delete key does, the player stopped
+    // first where a live cue goes; bound after the deck window's own handling of the
+    // command, so it is asked first.
+    m_deck->Bind(wxEVT_MENU, [this](wxCommandEvent&) { DeleteCues(); }, MapCommandId(ID_AUDIO_DELETE_CUE));
     List().Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { PlaySelectedCue(); });
     // In a read-only deck file these keys do nothing: Enter is kept from the list too,
     // which would take it as a double click and play.

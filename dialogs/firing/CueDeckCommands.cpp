@@ -36,6 +36,8 @@ enum : unsigned {
     kTextInsert,
     kTextInsertFirst,   // the eleven entries of the Insert submenu follow
 };
+constexpr unsigned kTextInsertSound = 33093;
+constexpr unsigned kTextDeleteCue = 64730;
 constexpr unsigned kTextPlay = 73200;
 // Plays the selected cue; the deck that shows the menu runs it.
 constexpr int kPlayCueId = 1023;
@@ -106,6 +108,15 @@ bool CCueClipboardWx::HasCuesOrFiles()
 
 std::unique_ptr<wxMenu> BuildCueDeckMenu(int menuId)
 {
+    if (menuId == IDR_PLAYLIST_MENU) {
+        // The audio deck's list: one menu with and without a selection.
+        auto menu = std::make_unique<wxMenu>();
+        Append(*menu, 33093, kTextInsertSound);
+        Append(*menu, 33269, kTextDeleteCue);
+        Append(*menu, 33076, kTextCopyToScript);
+        Append(*menu, 33078, kTextEditCue);
+        return menu;
+    }
     if (menuId != IDR_CUEBOX_MENU && menuId != IDR_CUEBOX_SELECTED_MENU)
         return nullptr;
     auto menu = std::make_unique<wxMenu>();

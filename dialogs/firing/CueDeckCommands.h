@@ -20,11 +20,12 @@ public:
     bool HasCuesOrFiles() override;
 };
 
-// The deck's context menus (422 and 423); null for another id.
+// The decks' list menus (the cue deck's 422 and 423, the audio deck's 417); null for
+// another id.
 std::unique_ptr<wxMenu> BuildCueDeckMenu(int menuId);
 
 // The window takes the command ids of the deck (its menus and tool bars send them) and
-// their enabling; the list shows menus 422 and 423 over the window; the list's label
+// their enabling; the list shows its menus (422, 423, 417) over the window; the list's label
 // edits end in a new cue name; an audio deck's list takes Ctrl+C, Ctrl+X, Ctrl+V and
 // Enter. Firing uses sourceId.
 void BindCueDeckCommands(wxWindow& window, CCueEngine& engine, CCueListCtrl& list, int sourceId);

@@ -742,6 +742,34 @@ TEST_F(PlaylistDecks, AnAudioDeckDeletesWithoutStoppingOnlyBesideALiveRow)
     EXPECT_EQ(deck->Engine().Rows().GetCount(), 1);
 }
 
+// The audio deck's list menu: Insert Sound..., Delete Cue, Copy to Script, Edit Cue...;
+// its Delete Cue is the deck's own, which stops the player when the played cue goes.
+TEST_F(PlaylistDecks, TheAudioDecksListMenuDeletesAsTheDeckDoes)
+{
+    std::unique_ptr<wxMenu> menu = BuildCueDeckMenu(IDR_PLAYLIST_MENU);
+    ASSERT_TRUE(menu);
+    const int ids[] = {33093, 33269, 33076, 33078};
+    ASSERT_EQ(menu->GetMenuItemCount(), std::size(ids));
+    for (size_t i = 0; i < std::size(ids); ++i)
+        EXPECT_EQ(menu->FindItemByPosition(i)->GetId(), MapCommandId(ids[i])) << i;
+    EXPECT_EQ(menu->FindItemByPosition(1)->GetItemLabelText(), "Delete Cue");
+
+    auto* deck = MakeDeck<CPaneAudioDeck>(501700);
+    std::vector<std::unique_ptr<CMainItem>> items;
+    items.push_back(std::make_unique<CMediaItem>(CueTypeSound));
+    items.push_back(std::make_unique<CMediaItem>(CueTypeSound));
+    deck->Engine().InsertItems(std::move(items), 0, 0);
+    Select(deck->Engine(), 0);
+    deck->PlaySelectedCue();
+    ASSERT_TRUE(deck->IsCuePlaying());
+    // Chosen from the menu over the list, the command reaches the deck's window.
+    wxCommandEvent remove(wxEVT_MENU, MapCommandId(33269));
+    remove.SetEventObject(&deck->EngineWindow());
+    deck->EngineWindow().ProcessWindowEvent(remove);
+    EXPECT_EQ(deck->Engine().Rows().GetCount(), 1);
+    EXPECT_FALSE(deck->IsCuePlaying());
+}
+
 // Keys pressed in the list of a read-only deck file do nothing (Enter would reach the list
 // as a double click); once writable, Enter plays and Delete deletes.
 TEST_F(PlaylistDecks, AReadOnlyAudioDeckIgnoresItsListKeys)
