@@ -76,6 +76,10 @@ int CommandOf(int toolkitId)
     for (const auto& [item, listCommand] : kMenuListCommands)
         if (item == toolkitId)
             return listCommand;
+    // The selection's Copy, Cut, Move to Trash and Open With lie where the mapping puts
+    // the shifted commands: their items carry them as they are.
+    if (toolkitId >= ID_FILE_CUT && toolkitId <= ID_FILE_OPEN_WITH)
+        return toolkitId;
     return UnmapCommandId(toolkitId);
 }
 

@@ -79,7 +79,8 @@ CTeamlyreRetrieveDlg::CTeamlyreRetrieveDlg(wxWindow* parent)
     login->Add(m_savePassword, wxSizerFlags().CenterVertical().Border(wxLEFT, gap * 2));
     login->Add(m_refresh, wxSizerFlags().CenterVertical().Border(wxLEFT, gap * 2));
 
-    auto* box = new wxStaticBoxSizer(wxVERTICAL, this, LoadResString(IDS_TL_SELECT_SETS));
+    auto* box = new wxStaticBoxSizer(new wxStaticBox(this, IDC_TL_SELECT_SETS, LoadResString(IDS_TL_SELECT_SETS)),
+                                     wxVERTICAL);
     // The report is the dialog's own child: as a child of the group box the toolkit placed
     // it at the dialog's top, over the login row.
     m_report = new wxDataViewListCtrl(this, IDC_TL_SET_REPORT, wxDefaultPosition,

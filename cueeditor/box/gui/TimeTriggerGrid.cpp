@@ -69,7 +69,8 @@ CTimeTriggerGrid::CTimeTriggerGrid(CCuePropertiesDialog2& box, CueEditContext& c
     };
     m_box.Bind(wxEVT_BUTTON, command, kTriggerClear, kTriggerWindow);
     m_box.Bind(wxEVT_MENU, command, kTriggerClear, kTriggerWindow);
-    // The fire menu's items do nothing; in the program they arrive by the toolkit's ids.
+    // The fire menu's items do nothing; they carry the toolkit's ids (a menu item takes no
+    // id from 32767 on).
     m_box.Bind(wxEVT_MENU, [](wxCommandEvent&) {}, MapCommandId(kFireFirst), MapCommandId(kFireLast));
     m_box.Bind(wxEVT_UPDATE_UI, [this, alive](wxUpdateUIEvent& event) {
         if (*alive)
@@ -383,7 +384,7 @@ void CTimeTriggerGrid::OnCommand(wxCommandEvent& event)
     case kTriggerFireMenu: {
         wxMenu menu;
         for (int id = kFireFirst; id <= kFireLast; ++id)
-            menu.Append(id, LoadResString(kFireLabels + static_cast<unsigned>(id - kFireFirst)));
+            menu.Append(MapCommandId(id), LoadResString(kFireLabels + static_cast<unsigned>(id - kFireFirst)));
         wxWindow* button = dynamic_cast<wxWindow*>(event.GetEventObject());
         if (button && button != &m_box)
             m_box.PopupMenu(&menu, m_box.ScreenToClient(button->GetScreenRect().GetBottomLeft()));

@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -445,6 +446,55 @@ TEST_F(FileDeckWindows, ARightClickGivesOneMenuWhosePropertiesActOnTheRowOrTheFo
     rightClick(empty);
     EXPECT_EQ(menus, std::vector<wxString>{"folder"});
     EXPECT_EQ(properties, std::vector<wxString>{tree + "/Pictures"}) << "the folder's, not the selected row's";
+}
+
+// The selection's menu runs each of its commands, chosen by the id its item carries: the
+// commands lie where the program's mapping puts shifted commands, and were read back as
+// commands they are not, so Open With, Copy, Cut and Move to Trash did nothing.
+TEST_F(FileDeckWindows, TheSelectionsMenuRunsOpenWithCopyCutAndMoveToTrash)
+{
+    std::vector<wxString> openedWith, trashed;
+    FileDeckServices& services = GetFileDeckServices();
+    services.openWith = [&](const wxString& path, const wxPoint&, wxWindow*) { openedWith.push_back(path); };
+    services.moveToTrash = [&](const wxString& path) {
+        trashed.push_back(path);
+        return true;
+    };
+    wxString label;
+    services.pickFromMenu = [&](const wxMenu& menu) {
+        for (const wxMenuItem* item : menu.GetMenuItems())
+            if (!item->IsSeparator() && item->GetItemLabelText() == label)
+                return item->GetId();
+        ADD_FAILURE() << "no item " << label;
+        return int(wxID_NONE);
+    };
+    CFileDeck* deck = MakeDeck();
+    Go(tree + "/Pictures");
+    const auto clipboardMark = [] {
+        std::vector<uint8_t> block;
+        if (!ReadClipboardBlock(wxDataFormat("x-special/gnome-copied-files"), block))
+            return std::string();
+        const std::string text(block.begin(), block.end());
+        return text.substr(0, text.find('\n'));
+    };
+    const struct {
+        const char* label;
+        std::function<bool()> ran;
+    } cases[] = {
+        {"Open With...", [&] { return openedWith == std::vector<wxString>{picture}; }},
+        {"Move to Trash", [&] { return trashed == std::vector<wxString>{picture}; }},
+        {"Copy", [&] { return clipboardMark() == "copy" && ClipboardFiles() == std::vector<wxString>{picture}; }},
+        {"Cut", [&] { return clipboardMark() == "cut" && ClipboardFiles() == std::vector<wxString>{picture}; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        label = c.label;
+        Select("sky.png");
+        const int row = deck->FindRow("sky.png");
+        ASSERT_GE(row, 0);
+        deck->ShowListMenu(row, wxPoint(10, 10));
+        EXPECT_TRUE(c.ran());
+    }
 }
 
 // The template combo offers the templates of the selected file's cue type, only while

@@ -19,6 +19,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dataview.h>
+#include <wx/statbox.h>
 #include <wx/textctrl.h>
 
 namespace {
@@ -153,6 +154,28 @@ TEST_F(TeamlyreRetrieveTest, ButtonsFollowCredentialsGroupsAndTickedRows)
     EXPECT_FALSE(Enabled(*dialog, IDC_TL_REFRESH));
     EXPECT_FALSE(Enabled(*dialog, IDC_TL_SET_REPORT));
     EXPECT_FALSE(Enabled(*dialog, wxID_OK));
+}
+
+// Shown, the group box "Select sets" frames the report: the box lies below the login row,
+// its label above the report, the report inside the box.
+TEST_F(TeamlyreRetrieveTest, TheSelectSetsBoxFramesTheReportBelowTheLoginRow)
+{
+    auto dialog = Open();
+    dialog->Show();
+    ASSERT_TRUE(PumpUntil([&] { return dialog->IsShownOnScreen(); }));
+    PumpEvents(100);
+    auto* box = dynamic_cast<wxStaticBox*>(dialog->FindWindow(IDC_TL_SELECT_SETS));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetLabel(), "Select sets");
+    EXPECT_TRUE(box->IsShownOnScreen());
+    const wxRect boxRect = box->GetScreenRect();
+    const wxRect report = dialog->GetReport()->GetScreenRect();
+    EXPECT_GE(boxRect.GetTop(), dialog->FindWindow(IDC_TL_REFRESH)->GetScreenRect().GetBottom());
+    EXPECT_TRUE(boxRect.Contains(report)) << "box " << boxRect.x << "," << boxRect.y << " " << boxRect.width << "x"
+                                          << boxRect.height << ", report " << report.x << "," << report.y << " "
+                                          << report.width << "x" << report.height;
+    // The label's line stays clear of the report.
+    EXPECT_GE(report.GetTop() - boxRect.GetTop(), box->GetCharHeight());
 }
 
 TEST_F(TeamlyreRetrieveTest, WithCredentialsButNoGroupsOnlyRefreshIsEnabled)

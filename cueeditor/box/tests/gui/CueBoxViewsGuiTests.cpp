@@ -34,6 +34,7 @@
 #include "modules/stagevid/tests/StagevidTestMedia.h"
 #include "platform/MessageBox.h"
 #include "testsupport/EventPump.h"
+#include "testsupport/PopupMenuWatch.h"
 #include "testsupport/ScreenGrab.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -491,6 +492,16 @@ TEST_F(CueBoxViewsTest, TheTimeGridEditsClearsAndEnablesItsCommands)
     EXPECT_EQ(grid->GetGrid()->GetNumberRows(), 0);
     EXPECT_FALSE(enabled(kTriggerClear));
     EXPECT_TRUE(enabled(kTriggerRecord));
+
+    // The fire menu's items carry ids a menu item can hold (the toolkit's check failed on
+    // each of them before); Escape closes it.
+    {
+        CPopupMenuWatch watch([](int) { return std::string("Escape"); });
+        wxCommandEvent fireMenu(wxEVT_MENU, kTriggerFireMenu);
+        fireMenu.SetEventObject(box);
+        box->GetEventHandler()->ProcessEvent(fireMenu);
+        EXPECT_EQ(watch.opened, 1);
+    }
 
     box->SelectPage(PageCue);
     Settle();
