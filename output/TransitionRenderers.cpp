@@ -184,23 +184,21 @@ void RenderDissolve(ITransitionOutput& output, const CTransitionStopEvent& stop,
     const size_t bytes = oldPicture.GetStride();
     CRgbaPicture scratch;
     const CRgbaPicture& target = MatchSize(newPicture, oldPicture, scratch);
-    std::vector<uint8_t> kept(bytes * size_t(height));
-    for (int y = 0; y < height; ++y) {
-        if (stop.IsSet())
-            break;
-        std::memcpy(kept.data() + bytes * size_t(y), oldPicture.Row(y), bytes);
-    }
     output.Paint(oldPicture, rect, rect, true);
-    // Each blend writes every byte of the picture from the kept old one and the new one,
-    // so the output may take the blended pixels over.
+    // The blends read the old picture and write a frame of their own, every byte of it,
+    // so the output may take the frame over; the old picture needs no copy of its own.
+    CRgbaPicture frame;
     for (int k = 1; k <= n; ++k) {
         output.Sleep(1);
         if (stop.IsSet())
             break;
+        // A copy rather than a new picture: no pass to fill it first.
+        if (frame.GetWidth() != oldPicture.GetWidth() || frame.GetHeight() != height)
+            frame = target;
         const StepTable step(k, n);
         for (int y = 0; y < height; ++y)
-            step.Row(oldPicture.Row(y), kept.data() + bytes * size_t(y), target.Row(y), bytes);
-        output.PaintFrame(oldPicture, rect, rect, true);
+            step.Row(frame.Row(y), oldPicture.Row(y), target.Row(y), bytes);
+        output.PaintFrame(frame, rect, rect, true);
     }
     output.Paint(newPicture, rect, rect, true);
 }
