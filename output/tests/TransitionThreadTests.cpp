@@ -119,8 +119,9 @@ TEST(TransitionThread, EveryDissolveFrameIsPresentedInTurn)
             ASSERT_EQ(f.GetWidth(), c.clientWidth) << c.name;
             EXPECT_EQ(f.Pixel(c.rect.left, c.rect.top)[0], expected[i]) << c.name << " " << i;
             EXPECT_EQ(f.Pixel(c.rect.right - 1, c.rect.bottom - 1)[0], expected[i]) << c.name << " " << i;
-            if (c.rect.left > 0)
+            if (c.rect.left > 0) {
                 EXPECT_EQ(f.Pixel(0, 0)[0], 0) << c.name << ": outside the picture rectangle";
+            }
         }
         EXPECT_FALSE(thread.IsRunning()) << c.name;
         EXPECT_TRUE(window.drawing.try_lock()) << c.name;

@@ -111,14 +111,26 @@ struct LiveFixture {
         const wxRect r = Monitor().GetPictureRect();
         return Monitor().ClientToScreen(wxPoint(r.x + 8, r.y + 8));
     }
-    // Pumps until the screen shows the colour; the colours seen on the way.
-    bool ShowsSoon(int r, int g, int b, std::vector<wxColour>* seen = nullptr)
+    // A point near the picture's bottom right corner, on the screen.
+    wxPoint FarProbe() const
+    {
+        const wxRect r = Monitor().GetPictureRect();
+        return Monitor().ClientToScreen(wxPoint(r.GetRight() - 8, r.GetBottom() - 8));
+    }
+    // Pumps until the screen shows the colour; the colours seen on the way (near the
+    // bottom right corner as well, when asked).
+    bool ShowsSoon(int r, int g, int b, std::vector<wxColour>* seen = nullptr, std::vector<wxColour>* seenFar = nullptr)
     {
         for (int i = 0; i < 2000; ++i) {
             wxTheApp->Yield(true);
             const wxColour c = ScreenAt(Probe());
             if (seen && (seen->empty() || seen->back() != c))
                 seen->push_back(c);
+            if (seenFar) {
+                const wxColour far = ScreenAt(FarProbe());
+                if (seenFar->empty() || seenFar->back() != far)
+                    seenFar->push_back(far);
+            }
             if (NearRgb(c, r, g, b) && !Monitor().GetTransition().IsRunning())
                 return true;
             wxMilliSleep(1);
@@ -154,9 +166,12 @@ TEST(LiveOutputTransition, AFiredCueDissolvesThroughIntermediateFramesToTheNewPi
     CGDIThread* thread = f.Monitor().GetTransition().GetThread();
     ASSERT_NE(thread, nullptr);
     EXPECT_EQ(thread->GetCode(), kDissolve);
-    std::vector<wxColour> seen;
-    ASSERT_TRUE(f.ShowsSoon(255, 0, 0, &seen));
+    // The frames cover the whole picture, which lies in the middle of the window: the
+    // corner across from the picture's origin blends as well.
+    std::vector<wxColour> seen, seenFar;
+    ASSERT_TRUE(f.ShowsSoon(255, 0, 0, &seen, &seenFar));
     EXPECT_GE(Blends(seen), 3);
+    EXPECT_GE(Blends(seenFar), 3);
     // The new picture is what the window shows from now on, the shown picture too.
     const CRgbaPicture shown = f.Monitor().GetShownPicture();
     ASSERT_TRUE(shown.IsOk());
