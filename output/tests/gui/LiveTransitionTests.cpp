@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <gdk/gdk.h>
+#include <glib.h>
 
 #include <wx/app.h>
 #include <wx/utils.h>
@@ -122,7 +123,14 @@ struct LiveFixture {
     bool ShowsSoon(int r, int g, int b, std::vector<wxColour>* seen = nullptr, std::vector<wxColour>* seenFar = nullptr)
     {
         for (int i = 0; i < 2000; ++i) {
-            wxTheApp->Yield(true);
+            // While the colours on the way are watched, one turn of the main loop at a
+            // time: a turn that ran until nothing was pending would paint many frames of
+            // a quick dissolve (the thread draws the next one while the last is painted)
+            // and the screen would be looked at only after the last of them.
+            if (seen)
+                g_main_context_iteration(nullptr, FALSE);
+            else
+                wxTheApp->Yield(true);
             const wxColour c = ScreenAt(Probe());
             if (seen && (seen->empty() || seen->back() != c))
                 seen->push_back(c);
