@@ -5,6 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 TransitionRect TransitionRect::Intersect(const TransitionRect& o) const
 {
     TransitionRect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
@@ -108,8 +112,9 @@ inline uint8_t Step(int o, int n, int k, int d)
 
 // The same for a whole picture: |n - o| * k / d as (|n - o| * F) >> 16, F the smallest
 // 16-bit factor that gives the exact quotient for every byte difference (one exists for
-// every k < d <= 36, the steps of any grain). No division or table look-up per byte, so
-// the row loop is vectorised (16 bytes at a time).
+// every k < d <= 36, the steps of any grain). No division or table look-up per byte: 16
+// bytes a step, the product's high half taken 16 bits a lane (left to itself the compiler
+// widens to 32-bit lanes, two multiplies a step, and a full-HD blend took several ms).
 class StepTable {
 public:
     StepTable(int k, int d) : m_whole(k >= d)
@@ -128,7 +133,25 @@ public:
             return;
         }
         const uint16_t factor = m_factor;
-        for (size_t i = 0; i < bytes; ++i) {
+        size_t i = 0;
+#if defined(__SSE2__)
+        const __m128i f = _mm_set1_epi16(static_cast<short>(factor));
+        const __m128i zero = _mm_setzero_si128();
+        // (diff * F) >> 16 of the bytes that rise and of those that fall; one of the two
+        // is 0 for each byte, and each part is at most its difference, so no sum wraps.
+        const auto part = [&](__m128i diff) {
+            return _mm_packus_epi16(_mm_mulhi_epu16(_mm_unpacklo_epi8(diff, zero), f),
+                                    _mm_mulhi_epu16(_mm_unpackhi_epi8(diff, zero), f));
+        };
+        for (; i + 16 <= bytes; i += 16) {
+            const __m128i vo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o + i));
+            const __m128i vn = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + i));
+            const __m128i up = part(_mm_subs_epu8(vn, vo));
+            const __m128i down = part(_mm_subs_epu8(vo, vn));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_sub_epi8(_mm_add_epi8(vo, up), down));
+        }
+#endif
+        for (; i < bytes; ++i) {
             const bool down = o[i] > n[i];
             const uint8_t diff = down ? uint8_t(o[i] - n[i]) : uint8_t(n[i] - o[i]);
             const uint8_t part = uint8_t((uint32_t(diff) * factor) >> 16);
@@ -161,23 +184,21 @@ void RenderDissolve(ITransitionOutput& output, const CTransitionStopEvent& stop,
     const size_t bytes = oldPicture.GetStride();
     CRgbaPicture scratch;
     const CRgbaPicture& target = MatchSize(newPicture, oldPicture, scratch);
-    std::vector<uint8_t> kept(bytes * size_t(height));
-    for (int y = 0; y < height; ++y) {
-        if (stop.IsSet())
-            break;
-        std::memcpy(kept.data() + bytes * size_t(y), oldPicture.Row(y), bytes);
-    }
     output.Paint(oldPicture, rect, rect, true);
-    // Each blend writes every byte of the picture from the kept old one and the new one,
-    // so the output may take the blended pixels over.
+    // The blends read the old picture and write a frame of their own, every byte of it,
+    // so the output may take the frame over; the old picture needs no copy of its own.
+    CRgbaPicture frame;
     for (int k = 1; k <= n; ++k) {
         output.Sleep(1);
         if (stop.IsSet())
             break;
+        // A copy rather than a new picture: no pass to fill it first.
+        if (frame.GetWidth() != oldPicture.GetWidth() || frame.GetHeight() != height)
+            frame = target;
         const StepTable step(k, n);
         for (int y = 0; y < height; ++y)
-            step.Row(oldPicture.Row(y), kept.data() + bytes * size_t(y), target.Row(y), bytes);
-        output.PaintFrame(oldPicture, rect, rect, true);
+            step.Row(frame.Row(y), oldPicture.Row(y), target.Row(y), bytes);
+        output.PaintFrame(frame, rect, rect, true);
     }
     output.Paint(newPicture, rect, rect, true);
 }

@@ -52,8 +52,8 @@ public:
     virtual void Paint(const CRgbaPicture& picture, const TransitionRect& dst, const TransitionRect& clip,
                        bool shownEach) = 0;
     // The same for a frame whose pixels the renderer writes anew before its next paint:
-    // the output may take them over and leave other pixels of the same size in their
-    // place, where a copy would cost a pass over the whole picture.
+    // the output may take them over and leave other pixels of the same size, or an empty
+    // picture, in their place, where a copy would cost a pass over the whole picture.
     virtual void PaintFrame(CRgbaPicture& frame, const TransitionRect& dst, const TransitionRect& clip,
                             bool shownEach)
     {
@@ -84,9 +84,10 @@ int MulDivRound(int a, int b, int c);
 CRgbaPicture ResizeNearest(const CRgbaPicture& picture, int width, int height);
 
 // Draws the whole transition of code 100000..100015 from the old to the new picture into
-// rect; returns when done or when the stop event is set. The dissolve and the
-// crossfades blend into oldPicture (what it holds afterwards is undefined) and always end
-// with the new picture painted; a stopped band wipe leaves what it drew so far.
+// rect; returns when done or when the stop event is set. The crossfades blend into
+// oldPicture (what it holds afterwards is undefined), the dissolve leaves it as it is;
+// both always end with the new picture painted; a stopped band wipe leaves what it drew
+// so far.
 void RenderBuiltInTransition(int code, ITransitionOutput& output, const CTransitionStopEvent& stop,
                              CRgbaPicture& oldPicture, const CRgbaPicture& newPicture, const TransitionRect& rect,
                              int grain, int delay);
@@ -114,4 +115,10 @@ void RenderBandWipeBottomToTop(ITransitionOutput& output, const CTransitionStopE
 inline bool IsBuiltInTransition(int code)
 {
     return code >= 100000 && code <= 100015;
+}
+
+// Whether the transition of that code only reads the old picture (the dissolve).
+inline bool LeavesOldPicture(int code)
+{
+    return code == 100000;
 }

@@ -25,6 +25,7 @@ public:
         m_owner.WaitForPendingFrame();
         {
             std::lock_guard lock(m_owner.m_frameMutex);
+            m_owner.MakeFirstFrame();
             m_owner.m_surface.Paint(picture, dst, clip);
             ++m_owner.m_frameSequence;
             if (shownEach && m_owner.m_window)
@@ -38,11 +39,9 @@ public:
     {
         // A frame that fills the whole client frame is swapped in rather than copied: the
         // renderer writes every pixel of what it gets back before its next paint.
-        CRgbaPicture& surface = m_owner.m_surface.Picture();
         const TransitionRect client{0, 0, m_owner.m_clientWidth, m_owner.m_clientHeight};
         if (!m_painted || dst != client || clip != client || frame.GetWidth() != m_owner.m_clientWidth ||
-            frame.GetHeight() != m_owner.m_clientHeight || surface.GetWidth() != frame.GetWidth() ||
-            surface.GetHeight() != frame.GetHeight()) {
+            frame.GetHeight() != m_owner.m_clientHeight) {
             Paint(frame, dst, clip, shownEach);
             return;
         }
@@ -50,7 +49,19 @@ public:
         m_owner.WaitForPendingFrame();
         {
             std::lock_guard lock(m_owner.m_frameMutex);
-            std::swap(surface, frame);
+            CRgbaPicture& surface = m_owner.m_surface.Picture();
+            if (!m_owner.m_firstFrameMade) {
+                // No paint asked for the old picture meanwhile: the first change is the
+                // first frame, and the old picture was never copied. The renderer makes
+                // its next frame anew, while the window paints this one.
+                m_owner.m_firstFrameMade = true;
+                surface = std::move(frame);
+                frame = CRgbaPicture();
+            } else if (surface.GetWidth() == frame.GetWidth() && surface.GetHeight() == frame.GetHeight()) {
+                std::swap(surface, frame);
+            } else {
+                surface = frame;
+            }
             ++m_owner.m_frameSequence;
             if (shownEach && m_owner.m_window)
                 m_owner.m_pendingSequence = m_owner.m_frameSequence;
@@ -291,11 +302,16 @@ void CGDIThread::WaitForPendingFrame()
 void CGDIThread::Run()
 {
     Output output(*this);
-    {
+    // A renderer that changes the old picture does so only after this. One that leaves it
+    // as it is over the whole client frame has its first change taken for the first frame
+    // when no paint asked for one before: the old picture is then never copied.
+    const TransitionRect client{0, 0, m_clientWidth, m_clientHeight};
+    const bool firstFrameOnDemand = IsBuiltInTransition(m_code) && LeavesOldPicture(m_code) && m_rect == client &&
+                                    m_from.GetWidth() == m_clientWidth && m_from.GetHeight() == m_clientHeight;
+    if (!firstFrameOnDemand) {
         // Made here rather than when the transition starts, so the window's fire goes on
         // meanwhile, and outside the frame lock, so a paint meanwhile does not wait for a
         // full-screen picture to be copied (it makes the frame itself if it comes first).
-        // The renderers change the old picture only after this.
         CRgbaPicture first = FirstFrame();
         std::lock_guard lock(m_frameMutex);
         MakeFirstFrame(&first);

@@ -84,10 +84,12 @@ private:
     void WaitForPendingFrame();
     // The first frame, the old picture as the window shows it, made once by whoever needs
     // it first: the thread before it draws, or the window's first copy; made is the
-    // frame the thread prepared beforehand, if any. The caller holds the frame mutex.
+    // frame the thread prepared beforehand, if any. The caller holds the frame mutex. A
+    // dissolve over the whole client frame makes none beforehand: its first change is
+    // taken as the first frame unless a paint came first.
     void MakeFirstFrame(CRgbaPicture* made = nullptr) const;
-    // That frame, made from the old picture, which nothing changes until the thread has
-    // made the first frame: read without the frame mutex.
+    // That frame, made from the old picture, which nothing changes until the first frame
+    // was made (the dissolve never does): read without the frame mutex.
     CRgbaPicture FirstFrame() const;
 
     ITransitionWindow* m_window;

@@ -158,11 +158,11 @@ CRgbaPicture COutputPresenter::CopyShownFrame() const
 
 void COutputPresenter::SetTransitionFrame(const CRgbaPicture& frame, const wxRect& pictureRect)
 {
-    // Only the picture rectangle of the frame is the transition's, converted straight from
-    // the frame: a dissolve paints 36 of them, and a cut-out copy of 8 MB first cost as
-    // much as the conversion itself.
+    // The frame is the picture rectangle's, converted straight from it (a dissolve paints
+    // 36 of them); what the frame lacks of the rectangle, after a change of its size, is
+    // black.
     if (frame.IsOk())
-        m_transitionFrame.AssignPart(frame, pictureRect);
+        m_transitionFrame.AssignPart(frame, wxRect(0, 0, pictureRect.width, pictureRect.height));
     else
         m_transitionFrame.Clear();
 }

@@ -41,8 +41,8 @@ public:
     void Compose(CPaintSurface& picture, bool useFrame, const wxRect& pictureRect,
                  const std::vector<CPictureLayer*>& layers);
 
-    // A transition's frame (the window's client size, the picture at pictureRect) to be
-    // painted in place of the picture; then its paint, with the layers over it.
+    // A transition's frame (the picture rectangle's, pictureRect in client coordinates)
+    // to be painted in place of the picture; then its paint, with the layers over it.
     void SetTransitionFrame(const CRgbaPicture& frame, const wxRect& pictureRect);
     void PaintTransition(_cairo* cr, const wxRect& pictureRect, const wxRect& area,
                          const std::vector<CPictureLayer*>& layers);

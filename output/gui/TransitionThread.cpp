@@ -35,10 +35,13 @@ void CWindowTransition::Start(CRgbaPicture next, CRgbaPicture shown, const Trans
                               int delay)
 {
     Stop();
-    const wxSize client = m_window->GetClientSize();
+    // The thread draws the picture rectangle alone: the window paints no other part of
+    // a frame, and a frame of the whole client area had the black around the picture
+    // made and each change copied into it, a pass over the frame each.
+    const TransitionRect own{0, 0, rect.Width(), rect.Height()};
     m_ended = false;
     m_taken = 0;
-    m_thread = std::make_unique<CGDIThread>(this, std::move(next), std::move(shown), client.x, client.y, rect, code,
+    m_thread = std::make_unique<CGDIThread>(this, std::move(next), std::move(shown), own.right, own.bottom, own, code,
                                             grain, delay);
     m_thread->Resume();
 }

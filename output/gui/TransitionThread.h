@@ -40,7 +40,8 @@ public:
     void SetEndedHandler(std::function<void()> handler) { m_onEnded = std::move(handler); }
 
     // The window's paint: the newest frame of a running (or just ended, not yet
-    // redrawn) transition; false when there is none. Call Presented after drawing it.
+    // redrawn) transition, the picture rectangle's size; false when there is none. Call
+    // Presented after drawing it.
     bool TakeFrame(CRgbaPicture& frame, uint64_t* sequence = nullptr);
     // The same without a copy of the frame: visit reads it in place.
     bool TakeFrame(const std::function<void(const CRgbaPicture&)>& visit);

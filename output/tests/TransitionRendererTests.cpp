@@ -116,21 +116,22 @@ TEST(BuiltInTransitions, DissolveFramesForGrains33And34)
 }
 
 // Every pair of old and new byte at every step, for step counts from 1 to 36: the blend
-// is exact, with the division truncating toward zero.
+// is exact, with the division truncating toward zero. A row of 257 pixels also ends in
+// bytes that do not fill a whole step of the blend.
 TEST(BuiltInTransitions, DissolveBlendsEveryBytePairExactly)
 {
-    CRgbaPicture from(256, 64), to(256, 64);
+    CRgbaPicture from(257, 64), to(257, 64);
     for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 256; ++x)
+        for (int x = 0; x < 257; ++x)
             for (int c = 0; c < 4; ++c) {
                 from.Pixel(x, y)[c] = uint8_t(x);
                 to.Pixel(x, y)[c] = uint8_t(y * 4 + c);
             }
     for (const int grain : {0, 1, 13, 29, 35}) {
         CRgbaPicture old = from;
-        Recorder out(256, 64);
+        Recorder out(257, 64);
         CTransitionStopEvent stop;
-        RenderBuiltInTransition(100000, out, stop, old, to, {0, 0, 256, 64}, grain, 0);
+        RenderBuiltInTransition(100000, out, stop, old, to, {0, 0, 257, 64}, grain, 0);
         const int steps = 36 - grain;
         ASSERT_EQ(out.frames.size(), size_t(steps + 2)) << "grain " << grain;
         for (int k = 1; k <= steps; ++k)

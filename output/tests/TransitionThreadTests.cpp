@@ -89,28 +89,44 @@ private:
 
 TEST(TransitionThread, EveryDissolveFrameIsPresentedInTurn)
 {
-    const CRgbaPicture from = Solid(12, 6, 30), to = Solid(12, 6, 210);
-    std::mutex pictureLock;
-    Window window;
-    // A 20 x 10 client area with the picture at (4, 2).
-    CGDIThread thread(&window, to, from, pictureLock, 20, 10, {4, 2, 16, 8}, 100000, 33, 0);
-    window.Attach(&thread);
-    thread.Resume();
-    ASSERT_TRUE(WaitFor([&] { return window.ended == 1; }));
-    window.Detach();
-    // One third, two thirds, new, new: each presented. The old picture the dissolve
-    // begins with is on the screen already: the thread neither copies it again nor waits
-    // for the window to show it before the first blend.
-    const int expected[] = {30 + (210 - 30) / 3, 30 + (210 - 30) * 2 / 3, 210, 210};
-    ASSERT_EQ(window.frames.size(), 4u);
-    for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(window.frames[i].Pixel(4, 2)[0], expected[i]) << i;
-        EXPECT_EQ(window.frames[i].Pixel(15, 7)[0], expected[i]) << i;
-        EXPECT_EQ(window.frames[i].Pixel(0, 0)[0], 0) << "outside the picture rectangle";
+    // A 20 x 10 client area with the picture at (4, 2); and a picture that fills the
+    // client area, whose first change becomes the first frame and whose later frames are
+    // handed over without a copy.
+    const struct {
+        const char* name;
+        int clientWidth, clientHeight;
+        TransitionRect rect;
+    } cases[] = {
+        {"letterboxed", 20, 10, {4, 2, 16, 8}},
+        {"fills the client area", 12, 6, {0, 0, 12, 6}},
+    };
+    for (const auto& c : cases) {
+        const CRgbaPicture from = Solid(12, 6, 30), to = Solid(12, 6, 210);
+        std::mutex pictureLock;
+        Window window;
+        CGDIThread thread(&window, to, from, pictureLock, c.clientWidth, c.clientHeight, c.rect, 100000, 33, 0);
+        window.Attach(&thread);
+        thread.Resume();
+        ASSERT_TRUE(WaitFor([&] { return window.ended == 1; })) << c.name;
+        window.Detach();
+        // One third, two thirds, new, new: each presented. The old picture the dissolve
+        // begins with is on the screen already: the thread neither copies it again nor
+        // waits for the window to show it before the first blend.
+        const int expected[] = {30 + (210 - 30) / 3, 30 + (210 - 30) * 2 / 3, 210, 210};
+        ASSERT_EQ(window.frames.size(), 4u) << c.name;
+        for (size_t i = 0; i < 4; ++i) {
+            const CRgbaPicture& f = window.frames[i];
+            ASSERT_EQ(f.GetWidth(), c.clientWidth) << c.name;
+            EXPECT_EQ(f.Pixel(c.rect.left, c.rect.top)[0], expected[i]) << c.name << " " << i;
+            EXPECT_EQ(f.Pixel(c.rect.right - 1, c.rect.bottom - 1)[0], expected[i]) << c.name << " " << i;
+            if (c.rect.left > 0) {
+                EXPECT_EQ(f.Pixel(0, 0)[0], 0) << c.name << ": outside the picture rectangle";
+            }
+        }
+        EXPECT_FALSE(thread.IsRunning()) << c.name;
+        EXPECT_TRUE(window.drawing.try_lock()) << c.name;
+        window.drawing.unlock();
     }
-    EXPECT_FALSE(thread.IsRunning());
-    EXPECT_TRUE(window.drawing.try_lock());
-    window.drawing.unlock();
 }
 
 // A fire paints its transition's first change as soon as the thread drew it: the wait

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <gdk/gdk.h>
+#include <glib.h>
 
 #include <wx/app.h>
 #include <wx/utils.h>
@@ -111,14 +112,33 @@ struct LiveFixture {
         const wxRect r = Monitor().GetPictureRect();
         return Monitor().ClientToScreen(wxPoint(r.x + 8, r.y + 8));
     }
-    // Pumps until the screen shows the colour; the colours seen on the way.
-    bool ShowsSoon(int r, int g, int b, std::vector<wxColour>* seen = nullptr)
+    // A point near the picture's bottom right corner, on the screen.
+    wxPoint FarProbe() const
+    {
+        const wxRect r = Monitor().GetPictureRect();
+        return Monitor().ClientToScreen(wxPoint(r.GetRight() - 8, r.GetBottom() - 8));
+    }
+    // Pumps until the screen shows the colour; the colours seen on the way (near the
+    // bottom right corner as well, when asked).
+    bool ShowsSoon(int r, int g, int b, std::vector<wxColour>* seen = nullptr, std::vector<wxColour>* seenFar = nullptr)
     {
         for (int i = 0; i < 2000; ++i) {
-            wxTheApp->Yield(true);
+            // While the colours on the way are watched, one turn of the main loop at a
+            // time: a turn that ran until nothing was pending would paint many frames of
+            // a quick dissolve (the thread draws the next one while the last is painted)
+            // and the screen would be looked at only after the last of them.
+            if (seen)
+                g_main_context_iteration(nullptr, FALSE);
+            else
+                wxTheApp->Yield(true);
             const wxColour c = ScreenAt(Probe());
             if (seen && (seen->empty() || seen->back() != c))
                 seen->push_back(c);
+            if (seenFar) {
+                const wxColour far = ScreenAt(FarProbe());
+                if (seenFar->empty() || seenFar->back() != far)
+                    seenFar->push_back(far);
+            }
             if (NearRgb(c, r, g, b) && !Monitor().GetTransition().IsRunning())
                 return true;
             wxMilliSleep(1);
@@ -154,9 +174,12 @@ TEST(LiveOutputTransition, AFiredCueDissolvesThroughIntermediateFramesToTheNewPi
     CGDIThread* thread = f.Monitor().GetTransition().GetThread();
     ASSERT_NE(thread, nullptr);
     EXPECT_EQ(thread->GetCode(), kDissolve);
-    std::vector<wxColour> seen;
-    ASSERT_TRUE(f.ShowsSoon(255, 0, 0, &seen));
+    // The frames cover the whole picture, which lies in the middle of the window: the
+    // corner across from the picture's origin blends as well.
+    std::vector<wxColour> seen, seenFar;
+    ASSERT_TRUE(f.ShowsSoon(255, 0, 0, &seen, &seenFar));
     EXPECT_GE(Blends(seen), 3);
+    EXPECT_GE(Blends(seenFar), 3);
     // The new picture is what the window shows from now on, the shown picture too.
     const CRgbaPicture shown = f.Monitor().GetShownPicture();
     ASSERT_TRUE(shown.IsOk());
