@@ -16,6 +16,8 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -207,6 +209,88 @@ TEST_F(IconButtonFixture, KindsKeepTheToolkitsThemeAttributes)
     g_free(theme);
     PumpEvents(20);
     expectToolkits("back");
+    if (!changed)
+        GTEST_SKIP() << "the toolkit has no dark theme here";
+}
+
+namespace {
+
+// A combo whose drop button is drawn both ways: as kept by the program's combos and as the
+// toolkit draws it every time.
+class ButtonProbe : public CSeparatorComboBox {
+public:
+    using CSeparatorComboBox::CSeparatorComboBox;
+    wxImage Draw(bool kept, int state)
+    {
+        m_btnState = state;
+        const wxSize size = GetClientSize();
+        wxBitmap bitmap(size);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxRED_BRUSH);
+            dc.Clear();
+            if (kept)
+                DrawButton(dc, m_btnArea);
+            else
+                wxOwnerDrawnComboBox::DrawButton(dc, m_btnArea);
+        }
+        m_btnState = 0;
+        return bitmap.ConvertToImage();
+    }
+    wxRect Area() const { return m_btnArea; }
+};
+
+// Equal but for the rounding of a picture's partly transparent edges laid over the place.
+bool SamePixels(const wxImage& a, const wxImage& b)
+{
+    return a.GetSize() == b.GetSize() &&
+           std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData(),
+                      [](unsigned char x, unsigned char y) { return std::abs(int(x) - int(y)) <= 1; });
+}
+
+} // namespace
+
+// The program's combos draw their drop button from a picture kept per size and state:
+// what the toolkit draws (but for one level of rounding at its soft edges), at rest, under
+// the pointer, pressed and disabled, drawn twice (the second from the kept picture), and again after the theme
+// changes to a dark one.
+TEST_F(IconButtonFixture, CombosDrawTheirKeptDropButtonAsTheToolkitDoes)
+{
+    auto* combo = new ButtonProbe(panel, wxID_ANY, wxPoint(0, 0), wxSize(140, -1));
+    frame->Show();
+    PumpEvents(20);
+    ASSERT_FALSE(combo->Area().IsEmpty());
+    const auto expectSame = [combo](const char* when) {
+        for (bool enabled : {true, false}) {
+            combo->Enable(enabled);
+            for (int state : {0, int(wxCONTROL_CURRENT), int(wxCONTROL_PRESSED | wxCONTROL_CURRENT)}) {
+                SCOPED_TRACE(std::string(when) + (enabled ? " enabled" : " disabled") + ", state " +
+                             std::to_string(state));
+                const wxImage toolkit = combo->Draw(false, state);
+                const size_t keptBefore = CDropButtonComboBox::KeptButtonCount();
+                EXPECT_TRUE(SamePixels(combo->Draw(true, state), toolkit));
+                const size_t kept = CDropButtonComboBox::KeptButtonCount();
+                EXPECT_LE(kept, keptBefore + 1);
+                EXPECT_GT(kept, 0u);
+                EXPECT_TRUE(SamePixels(combo->Draw(true, state), toolkit));
+                EXPECT_EQ(CDropButtonComboBox::KeptButtonCount(), kept);
+            }
+        }
+        combo->Enable();
+    };
+    expectSame("light");
+    const wxImage light = combo->Draw(true, 0);
+    GtkSettings* settings = gtk_settings_get_default();
+    gchar* theme = nullptr;
+    g_object_get(settings, "gtk-theme-name", &theme, nullptr);
+    g_object_set(settings, "gtk-theme-name", "HighContrastInverse", nullptr);
+    PumpEvents(20);
+    const bool changed = !SamePixels(combo->Draw(false, 0), light);
+    expectSame("dark");
+    g_object_set(settings, "gtk-theme-name", theme, nullptr);
+    g_free(theme);
+    PumpEvents(20);
+    expectSame("back");
     if (!changed)
         GTEST_SKIP() << "the toolkit has no dark theme here";
 }

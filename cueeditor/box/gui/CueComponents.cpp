@@ -229,7 +229,11 @@ bool CBaseComponent::CreateGridBuilder(wxWindow* placeholder)
         return true;
     TakeSpareGrid(*m_builder);
     if (m_builder->Create(placeholder, m_context, m_stateWord)) {
-        m_builder->BuildCategories();
+        // Filled frozen: the grid sizes itself once, not again at each item added.
+        {
+            wxWindowUpdateLocker frozen(m_builder->GetGrid());
+            m_builder->BuildCategories();
+        }
         m_builder->ShowGrid(false);
     }
     return true;

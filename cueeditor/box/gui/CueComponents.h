@@ -138,6 +138,7 @@ public:
 
 private:
     CPropertiesCue* m_page = nullptr;
+    bool m_pageFilled = true;   // false from a cue's page made until the pages are shown
 };
 class CFGComponent : public CMainComponent<1> {};
 class CStageComponent : public CMainComponent<2> {};
