@@ -4,6 +4,7 @@
 #include "controls/gui/IconButton.h"
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/OtherListControls.h"
+#include "controls/gui/ThemedToolBar.h"
 #include "controls/gui/TooltipControls.h"
 #include "GuiTestHelpers.h"
 
@@ -168,9 +169,9 @@ TEST_F(IconButtonFixture, NullIconChangesNothingAndDisabledIconsBlend)
     EXPECT_GT(pixel.Blue(), pixel.Red());
 }
 
-// The buttons and combos keep the theme's font and colours for their kind: what they give
-// is what the toolkit gives for each control, in a frame and in a dialog alike, and again
-// after the theme changes to a dark one.
+// The buttons, combos and tool bars keep the theme's font and colours for their kind: what
+// they give is what the toolkit gives for each control, in a frame and in a dialog alike,
+// and again after the theme changes to a dark one.
 TEST_F(IconButtonFixture, KindsKeepTheToolkitsThemeAttributes)
 {
     auto* dialog = new wxDialog(frame, wxID_ANY, "dialog");
@@ -179,13 +180,14 @@ TEST_F(IconButtonFixture, KindsKeepTheToolkitsThemeAttributes)
         controls.push_back(new CIconButton(parent, wxID_ANY, "b", BUTTON_TYPE_PUSH, wxPoint(0, 0), wxSize(30, 30)));
         controls.push_back(new CEnterComboBox(parent, wxID_ANY, wxPoint(0, 40), wxSize(120, -1)));
         controls.push_back(new CSeparatorComboBox(parent, wxID_ANY, wxPoint(0, 80), wxSize(120, -1)));
+        controls.push_back(new CThemedToolBar(parent, wxID_ANY, wxPoint(0, 120), wxSize(120, 30)));
     }
     frame->Show();
     dialog->Show();
     PumpEvents(20);
     const auto expectToolkits = [&controls](const char* when) {
         for (size_t i = 0; i < controls.size(); ++i) {
-            // Button, enter combo, separator combo; in the frame, then in the dialog.
+            // Button, enter combo, separator combo, tool bar; in the frame, then in the dialog.
             SCOPED_TRACE(std::string(when) + ": control " + std::to_string(i));
             wxControl* control = controls[i];
             const wxVisualAttributes toolkit = control->wxControl::GetDefaultAttributes();

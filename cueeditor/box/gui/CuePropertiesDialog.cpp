@@ -461,13 +461,9 @@ bool CCuePropertiesDialog2::ShowCue(wxWindow* source, CMainItem* cue, int slide,
     EndPreparation();
     if (!cue || !MayOpenCue(*cue))
         return false;
-    {
-        // Busy while the cue loads; ended before the box shows, since the pointer's shape
-        // is set again on every window that is on screen.
-        wxBusyCursor wait;
-        if (!LoadCue(source, cue, slide, page, multiple, viewMode, flagA, flagB))
-            return false;
-    }
+    wxBusyCursor wait;
+    if (!LoadCue(source, cue, slide, page, multiple, viewMode, flagA, flagB))
+        return false;
     m_open = true;
     if (GetCueBoxHooks().openChanged)
         GetCueBoxHooks().openChanged(true);

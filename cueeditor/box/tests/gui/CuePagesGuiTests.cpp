@@ -749,3 +749,58 @@ TEST_F(CuePagesTest, CuePageShowsEachOpenedCuesOwnValues)
     expectMixed();
     EXPECT_FALSE(box->IsModified());
 }
+
+namespace {
+
+// Every row of a grid: its label and the value it shows, in order.
+std::vector<std::string> GridRows(wxPropertyGrid* grid)
+{
+    std::vector<std::string> rows;
+    for (wxPropertyGridIterator it = grid->GetIterator(wxPG_ITERATE_ALL); !it.AtEnd(); ++it)
+        rows.push_back(((*it)->GetLabel() + " = " + (*it)->GetValueAsString()).ToStdString());
+    return rows;
+}
+
+} // namespace
+
+// A page's grid gets its categories when the page is first shown for the cue: the
+// Foreground grid of a text cue opened after a song of six pages shown on that page holds,
+// when its tab is chosen, the rows it holds when the text cue is the first cue opened, in
+// the same order, with the text cue's own values.
+TEST_F(CuePagesTest, AGridFilledWhenItsTabIsChosenShowsTheCuesOwnRows)
+{
+    auto made = std::make_unique<CTextItem>();
+    made->Slides.RemoveAll();
+    CVerse page(SlideVerse);
+    page.Text = "only page";
+    made->Slides.Add(page);
+    made->Advance = AdvanceTimed;
+    made->AdvanceTime = 4000;
+    CTextItem* text = Add(std::move(made), 1);
+    CLyricItem* song = Lyric(2);
+    for (int i = 1; i < 6; ++i)
+        song->Slides.Add(CVerse(SlideVerse));
+    const auto foregroundRows = [this] {
+        CBaseComponent* foreground = Component(ComponentForeground);
+        return foreground && foreground->GetBuilder() && foreground->GetBuilder()->GetGrid()
+                   ? GridRows(foreground->GetBuilder()->GetGrid())
+                   : std::vector<std::string>{};
+    };
+
+    Open(text, PageCue);
+    box->SelectPage(PageForeground);
+    Settle();
+    const std::vector<std::string> direct = foregroundRows();
+    ASSERT_FALSE(direct.empty());
+    box->CloseBox(true);
+    Settle();
+
+    Open(song, PageForeground);
+    const std::vector<std::string> songRows = foregroundRows();
+    EXPECT_NE(songRows, direct);
+    Open(text, PageCue);
+    box->SelectPage(PageForeground);
+    Settle();
+    EXPECT_EQ(foregroundRows(), direct);
+    EXPECT_FALSE(box->IsModified());
+}
