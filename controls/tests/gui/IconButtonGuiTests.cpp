@@ -47,6 +47,26 @@ wxColour PixelAt(const wxImage& image, int x, int y)
     return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
 }
 
+// Runs check in the theme as it is, in a dark one and back in the first; true when the
+// dark theme made the change darkened tells of.
+template <class Check, class Darkened>
+bool InLightDarkAndBackThemes(const Check& check, const Darkened& darkened)
+{
+    check("light");
+    GtkSettings* settings = gtk_settings_get_default();
+    gchar* theme = nullptr;
+    g_object_get(settings, "gtk-theme-name", &theme, nullptr);
+    g_object_set(settings, "gtk-theme-name", "HighContrastInverse", nullptr);
+    PumpEvents(20);
+    const bool changed = darkened();
+    check("dark");
+    g_object_set(settings, "gtk-theme-name", theme, nullptr);
+    g_free(theme);
+    PumpEvents(20);
+    check("back");
+    return changed;
+}
+
 struct IconButtonFixture : ::testing::Test {
     void SetUp() override
     {
@@ -198,19 +218,10 @@ TEST_F(IconButtonFixture, KindsKeepTheToolkitsThemeAttributes)
             }
         }
     };
-    expectToolkits("light");
     const wxColour lightBackground = controls[0]->GetBackgroundColour();
-    GtkSettings* settings = gtk_settings_get_default();
-    gchar* theme = nullptr;
-    g_object_get(settings, "gtk-theme-name", &theme, nullptr);
-    g_object_set(settings, "gtk-theme-name", "HighContrastInverse", nullptr);
-    PumpEvents(20);
-    const bool changed = controls[0]->wxControl::GetDefaultAttributes().colBg != lightBackground;
-    expectToolkits("dark");
-    g_object_set(settings, "gtk-theme-name", theme, nullptr);
-    g_free(theme);
-    PumpEvents(20);
-    expectToolkits("back");
+    const bool changed = InLightDarkAndBackThemes(expectToolkits, [&] {
+        return controls[0]->wxControl::GetDefaultAttributes().colBg != lightBackground;
+    });
     if (!changed)
         GTEST_SKIP() << "the toolkit has no dark theme here";
 }
@@ -280,19 +291,9 @@ TEST_F(IconButtonFixture, CombosDrawTheirKeptDropButtonAsTheToolkitDoes)
         }
         combo->Enable();
     };
-    expectSame("light");
-    const wxImage light = combo->Draw(true, 0);
-    GtkSettings* settings = gtk_settings_get_default();
-    gchar* theme = nullptr;
-    g_object_get(settings, "gtk-theme-name", &theme, nullptr);
-    g_object_set(settings, "gtk-theme-name", "HighContrastInverse", nullptr);
-    PumpEvents(20);
-    const bool changed = !SamePixels(combo->Draw(false, 0), light);
-    expectSame("dark");
-    g_object_set(settings, "gtk-theme-name", theme, nullptr);
-    g_free(theme);
-    PumpEvents(20);
-    expectSame("back");
+    const wxImage light = combo->Draw(false, 0);
+    const bool changed =
+        InLightDarkAndBackThemes(expectSame, [&] { return !SamePixels(combo->Draw(false, 0), light); });
     if (!changed)
         GTEST_SKIP() << "the toolkit has no dark theme here";
 }
