@@ -3,6 +3,7 @@
 // program's buttons and combos keep.
 #include "controls/gui/IconButton.h"
 #include "controls/gui/ControlHooks.h"
+#include "controls/gui/KeptThemePictures.h"
 #include "controls/gui/OtherListControls.h"
 #include "controls/gui/ThemedToolBar.h"
 #include "controls/gui/TooltipControls.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
+#include <wx/renderer.h>
 #include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/panel.h>
@@ -280,13 +282,13 @@ TEST_F(IconButtonFixture, CombosDrawTheirKeptDropButtonAsTheToolkitDoes)
                 SCOPED_TRACE(std::string(when) + (enabled ? " enabled" : " disabled") + ", state " +
                              std::to_string(state));
                 const wxImage toolkit = combo->Draw(false, state);
-                const size_t keptBefore = CDropButtonComboBox::KeptButtonCount();
+                const size_t keptBefore = KeptThemePictureCount();
                 EXPECT_TRUE(SamePixels(combo->Draw(true, state), toolkit));
-                const size_t kept = CDropButtonComboBox::KeptButtonCount();
+                const size_t kept = KeptThemePictureCount();
                 EXPECT_LE(kept, keptBefore + 1);
                 EXPECT_GT(kept, 0u);
                 EXPECT_TRUE(SamePixels(combo->Draw(true, state), toolkit));
-                EXPECT_EQ(CDropButtonComboBox::KeptButtonCount(), kept);
+                EXPECT_EQ(KeptThemePictureCount(), kept);
             }
         }
         combo->Enable();
@@ -294,6 +296,47 @@ TEST_F(IconButtonFixture, CombosDrawTheirKeptDropButtonAsTheToolkitDoes)
     const wxImage light = combo->Draw(false, 0);
     const bool changed =
         InLightDarkAndBackThemes(expectSame, [&] { return !SamePixels(combo->Draw(false, 0), light); });
+    if (!changed)
+        GTEST_SKIP() << "the toolkit has no dark theme here";
+}
+
+// The themed buttons' faces come from pictures kept per size and state too: what the
+// toolkit draws for each state (but for one level of rounding at soft edges), the second
+// drawing from the kept picture, in the light theme, a dark one and back.
+TEST_F(IconButtonFixture, ThemedButtonFacesDrawFromKeptPicturesAsTheToolkitDoes)
+{
+    auto* button = new CIconButton(panel, wxID_ANY, "b", BUTTON_TYPE_PUSH, wxPoint(0, 0), wxSize(60, 28));
+    frame->Show();
+    PumpEvents(20);
+    const wxRect face(2, 3, 60, 28);
+    const auto draw = [button, &face](bool kept, int state) {
+        wxBitmap bitmap(80, 40);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxRED_BRUSH);
+            dc.Clear();
+            static const int flags[] = {0, 0, wxCONTROL_CURRENT, wxCONTROL_PRESSED, wxCONTROL_DISABLED,
+                                        wxCONTROL_ISDEFAULT};
+            if (kept)
+                CXThemeHelper().DrawThemeBackground(button, dc, state, face);
+            else
+                wxRendererNative::Get().DrawPushButton(button, dc, face, flags[state]);
+        }
+        return bitmap.ConvertToImage();
+    };
+    const auto expectSame = [&draw](const char* when) {
+        for (int state = 1; state <= 5; ++state) {
+            SCOPED_TRACE(std::string(when) + ", state " + std::to_string(state));
+            const wxImage toolkit = draw(false, state);
+            EXPECT_TRUE(SamePixels(draw(true, state), toolkit));
+            const size_t kept = KeptThemePictureCount();
+            EXPECT_GT(kept, 0u);
+            EXPECT_TRUE(SamePixels(draw(true, state), toolkit));
+            EXPECT_EQ(KeptThemePictureCount(), kept);
+        }
+    };
+    const wxImage light = draw(false, 1);
+    const bool changed = InLightDarkAndBackThemes(expectSame, [&] { return !SamePixels(draw(false, 1), light); });
     if (!changed)
         GTEST_SKIP() << "the toolkit has no dark theme here";
 }
