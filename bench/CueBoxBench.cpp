@@ -88,11 +88,14 @@ std::unique_ptr<CLyricItem> SixStanzaSong(int32_t uid)
     return song;
 }
 
-// Opens the song in the hidden box and waits for its first paint; the time in ms.
-double OpenToFirstPaint(wxFrame* frame, CCuePropertiesDialog2* box, CLyricItem* song)
+// Opens the song in the hidden box and waits for its first paint; the time in ms (and in
+// loaded, the part until the box was loaded and shown, before the window system drew it).
+double OpenToFirstPaint(wxFrame* frame, CCuePropertiesDialog2* box, CLyricItem* song, double* loaded = nullptr)
 {
     const auto start = std::chrono::steady_clock::now();
     box->ShowCue(frame, song, -1, PageCue, false, -1, ViewStandard, false, false);
+    if (loaded)
+        *loaded = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     benchmain::PaintWatch watch(box);
     while (!watch.Painted() && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
         wxTheApp->Yield(true);
@@ -116,12 +119,20 @@ bool OpenTimings()
     wxTheApp->Yield(true);
     const double first = OpenToFirstPaint(frame, box, songs[0].get());
     // Each open is timed alone: the closing after it is not part of the user's wait.
-    std::vector<double> opens;
-    for (size_t i = 1; i < songs.size(); ++i) opens.push_back(OpenToFirstPaint(frame, box, songs[i].get()));
+    std::vector<double> opens, loads;
+    for (size_t i = 1; i < songs.size(); ++i) {
+        double loaded = 0;
+        opens.push_back(OpenToFirstPaint(frame, box, songs[i].get(), &loaded));
+        loads.push_back(loaded);
+    }
     std::sort(opens.begin(), opens.end());
+    std::sort(loads.begin(), loads.end());
     const benchtiming::Timing open{opens[opens.size() / 2], opens.back()};
     bool ok = Report("Open a 6-stanza song, first after start", {first, first}, kFirstOpenLimitMs);
     ok = Report("Open a 6-stanza song to its first paint", open, kOpenLimitMs) && ok;
+    // No limit of its own: where the repeated open's time goes.
+    std::printf("%-44s median %7.2f ms  worst %7.2f ms\n", "  of which loaded and shown", loads[loads.size() / 2],
+                loads.back());
     box->Destroy();
     frame->Destroy();
     wxTheApp->Yield(true);

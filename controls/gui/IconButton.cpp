@@ -1,6 +1,7 @@
 #include "controls/gui/IconButton.h"
 
 #include "controls/gui/ControlHooks.h"
+#include "controls/gui/KeptThemePictures.h"
 #include "controls/gui/ThemeAttributes.h"
 
 #include <wx/dcbuffer.h>
@@ -13,6 +14,9 @@
 #include <map>
 
 namespace {
+
+// The kind of the push button faces among the kept theme pictures.
+constexpr int kPushButtonPicture = 2;
 
 wxSize ScaledIconSize(wxSize size)
 {
@@ -357,7 +361,11 @@ bool CXThemeHelper::DrawThemeBackground(wxWindow* window, wxDC& dc, int state, c
     default:
         break;
     }
-    wxRendererNative::Get().DrawPushButton(window, dc, rect, flags);
+    const auto face = [window, flags](wxDC& surface, const wxRect& place) {
+        wxRendererNative::Get().DrawPushButton(window, surface, place, flags);
+    };
+    if (!DrawKeptThemePicture(dc, rect, kPushButtonPicture, wxRect(rect.GetSize()), flags, face))
+        face(dc, rect);
     return true;
 }
 

@@ -26,7 +26,7 @@ CThemeAttributes& CSeparatorComboBoxAttributes()
 
 CSeparatorComboBox::CSeparatorComboBox(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                                        long style)
-    : wxOwnerDrawnComboBox(parent, id, wxString(), pos, size, 0, nullptr, style)
+    : CDropButtonComboBox(parent, id, wxString(), pos, size, 0, nullptr, style)
 {
     CSeparatorComboBoxAttributes().Watch(this);
 }

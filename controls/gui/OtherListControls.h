@@ -10,6 +10,7 @@
 
 #include "controls/ControlRules.h"
 #include "controls/gui/DragDropControls.h"
+#include "controls/gui/DropButtonCombo.h"
 
 #include <wx/bitmap.h>
 #include <wx/listctrl.h>
@@ -21,7 +22,7 @@
 
 class IProfileValues;
 
-class CSeparatorComboBox : public wxOwnerDrawnComboBox {
+class CSeparatorComboBox : public CDropButtonComboBox {
 public:
     CSeparatorComboBox(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                        const wxSize& size = wxDefaultSize, long style = wxCB_READONLY);

@@ -32,3 +32,11 @@ public:
 private:
     std::optional<wxVisualAttributes> m_attributes;
 };
+
+// The attributes kept for one kind of control.
+template <class Kind>
+CThemeAttributes& ThemeAttributesOf()
+{
+    static CThemeAttributes attributes;
+    return attributes;
+}

@@ -13,6 +13,7 @@
 
 #include "controls/ControlRules.h"
 #include "controls/PathHistory.h"
+#include "controls/gui/DropButtonCombo.h"
 
 #include <wx/combo.h>
 #include <wx/listctrl.h>
@@ -41,7 +42,7 @@ private:
     int m_tipItem = -1;
 };
 
-class CEnterComboBox : public wxOwnerDrawnComboBox {
+class CEnterComboBox : public CDropButtonComboBox {
 public:
     CEnterComboBox(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                    const wxSize& size = wxDefaultSize, long style = 0);

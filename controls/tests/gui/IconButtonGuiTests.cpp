@@ -3,12 +3,15 @@
 // program's buttons and combos keep.
 #include "controls/gui/IconButton.h"
 #include "controls/gui/ControlHooks.h"
+#include "controls/gui/KeptThemePictures.h"
 #include "controls/gui/OtherListControls.h"
+#include "controls/gui/ThemedToolBar.h"
 #include "controls/gui/TooltipControls.h"
 #include "GuiTestHelpers.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
+#include <wx/renderer.h>
 #include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/panel.h>
@@ -16,6 +19,8 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -42,6 +47,26 @@ wxImage Render(CIconButton* button)
 wxColour PixelAt(const wxImage& image, int x, int y)
 {
     return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
+// Runs check in the theme as it is, in a dark one and back in the first; true when the
+// dark theme made the change darkened tells of.
+template <class Check, class Darkened>
+bool InLightDarkAndBackThemes(const Check& check, const Darkened& darkened)
+{
+    check("light");
+    GtkSettings* settings = gtk_settings_get_default();
+    gchar* theme = nullptr;
+    g_object_get(settings, "gtk-theme-name", &theme, nullptr);
+    g_object_set(settings, "gtk-theme-name", "HighContrastInverse", nullptr);
+    PumpEvents(20);
+    const bool changed = darkened();
+    check("dark");
+    g_object_set(settings, "gtk-theme-name", theme, nullptr);
+    g_free(theme);
+    PumpEvents(20);
+    check("back");
+    return changed;
 }
 
 struct IconButtonFixture : ::testing::Test {
@@ -166,9 +191,9 @@ TEST_F(IconButtonFixture, NullIconChangesNothingAndDisabledIconsBlend)
     EXPECT_GT(pixel.Blue(), pixel.Red());
 }
 
-// The buttons and combos keep the theme's font and colours for their kind: what they give
-// is what the toolkit gives for each control, in a frame and in a dialog alike, and again
-// after the theme changes to a dark one.
+// The buttons, combos and tool bars keep the theme's font and colours for their kind: what
+// they give is what the toolkit gives for each control, in a frame and in a dialog alike,
+// and again after the theme changes to a dark one.
 TEST_F(IconButtonFixture, KindsKeepTheToolkitsThemeAttributes)
 {
     auto* dialog = new wxDialog(frame, wxID_ANY, "dialog");
@@ -177,13 +202,14 @@ TEST_F(IconButtonFixture, KindsKeepTheToolkitsThemeAttributes)
         controls.push_back(new CIconButton(parent, wxID_ANY, "b", BUTTON_TYPE_PUSH, wxPoint(0, 0), wxSize(30, 30)));
         controls.push_back(new CEnterComboBox(parent, wxID_ANY, wxPoint(0, 40), wxSize(120, -1)));
         controls.push_back(new CSeparatorComboBox(parent, wxID_ANY, wxPoint(0, 80), wxSize(120, -1)));
+        controls.push_back(new CThemedToolBar(parent, wxID_ANY, wxPoint(0, 120), wxSize(120, 30)));
     }
     frame->Show();
     dialog->Show();
     PumpEvents(20);
     const auto expectToolkits = [&controls](const char* when) {
         for (size_t i = 0; i < controls.size(); ++i) {
-            // Button, enter combo, separator combo; in the frame, then in the dialog.
+            // Button, enter combo, separator combo, tool bar; in the frame, then in the dialog.
             SCOPED_TRACE(std::string(when) + ": control " + std::to_string(i));
             wxControl* control = controls[i];
             const wxVisualAttributes toolkit = control->wxControl::GetDefaultAttributes();
@@ -194,19 +220,123 @@ TEST_F(IconButtonFixture, KindsKeepTheToolkitsThemeAttributes)
             }
         }
     };
-    expectToolkits("light");
     const wxColour lightBackground = controls[0]->GetBackgroundColour();
-    GtkSettings* settings = gtk_settings_get_default();
-    gchar* theme = nullptr;
-    g_object_get(settings, "gtk-theme-name", &theme, nullptr);
-    g_object_set(settings, "gtk-theme-name", "HighContrastInverse", nullptr);
+    const bool changed = InLightDarkAndBackThemes(expectToolkits, [&] {
+        return controls[0]->wxControl::GetDefaultAttributes().colBg != lightBackground;
+    });
+    if (!changed)
+        GTEST_SKIP() << "the toolkit has no dark theme here";
+}
+
+namespace {
+
+// A combo whose drop button is drawn both ways: as kept by the program's combos and as the
+// toolkit draws it every time.
+class ButtonProbe : public CSeparatorComboBox {
+public:
+    using CSeparatorComboBox::CSeparatorComboBox;
+    wxImage Draw(bool kept, int state)
+    {
+        m_btnState = state;
+        const wxSize size = GetClientSize();
+        wxBitmap bitmap(size);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxRED_BRUSH);
+            dc.Clear();
+            if (kept)
+                DrawButton(dc, m_btnArea);
+            else
+                wxOwnerDrawnComboBox::DrawButton(dc, m_btnArea);
+        }
+        m_btnState = 0;
+        return bitmap.ConvertToImage();
+    }
+    wxRect Area() const { return m_btnArea; }
+};
+
+// Equal but for the rounding of a picture's partly transparent edges laid over the place.
+bool SamePixels(const wxImage& a, const wxImage& b)
+{
+    return a.GetSize() == b.GetSize() &&
+           std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData(),
+                      [](unsigned char x, unsigned char y) { return std::abs(int(x) - int(y)) <= 1; });
+}
+
+} // namespace
+
+// The program's combos draw their drop button from a picture kept per size and state:
+// what the toolkit draws (but for one level of rounding at its soft edges), at rest, under
+// the pointer, pressed and disabled, drawn twice (the second from the kept picture), and again after the theme
+// changes to a dark one.
+TEST_F(IconButtonFixture, CombosDrawTheirKeptDropButtonAsTheToolkitDoes)
+{
+    auto* combo = new ButtonProbe(panel, wxID_ANY, wxPoint(0, 0), wxSize(140, -1));
+    frame->Show();
     PumpEvents(20);
-    const bool changed = controls[0]->wxControl::GetDefaultAttributes().colBg != lightBackground;
-    expectToolkits("dark");
-    g_object_set(settings, "gtk-theme-name", theme, nullptr);
-    g_free(theme);
+    ASSERT_FALSE(combo->Area().IsEmpty());
+    const auto expectSame = [combo](const char* when) {
+        for (bool enabled : {true, false}) {
+            combo->Enable(enabled);
+            for (int state : {0, int(wxCONTROL_CURRENT), int(wxCONTROL_PRESSED | wxCONTROL_CURRENT)}) {
+                SCOPED_TRACE(std::string(when) + (enabled ? " enabled" : " disabled") + ", state " +
+                             std::to_string(state));
+                const wxImage toolkit = combo->Draw(false, state);
+                const size_t keptBefore = KeptThemePictureCount();
+                EXPECT_TRUE(SamePixels(combo->Draw(true, state), toolkit));
+                const size_t kept = KeptThemePictureCount();
+                EXPECT_LE(kept, keptBefore + 1);
+                EXPECT_GT(kept, 0u);
+                EXPECT_TRUE(SamePixels(combo->Draw(true, state), toolkit));
+                EXPECT_EQ(KeptThemePictureCount(), kept);
+            }
+        }
+        combo->Enable();
+    };
+    const wxImage light = combo->Draw(false, 0);
+    const bool changed =
+        InLightDarkAndBackThemes(expectSame, [&] { return !SamePixels(combo->Draw(false, 0), light); });
+    if (!changed)
+        GTEST_SKIP() << "the toolkit has no dark theme here";
+}
+
+// The themed buttons' faces come from pictures kept per size and state too: what the
+// toolkit draws for each state (but for one level of rounding at soft edges), the second
+// drawing from the kept picture, in the light theme, a dark one and back.
+TEST_F(IconButtonFixture, ThemedButtonFacesDrawFromKeptPicturesAsTheToolkitDoes)
+{
+    auto* button = new CIconButton(panel, wxID_ANY, "b", BUTTON_TYPE_PUSH, wxPoint(0, 0), wxSize(60, 28));
+    frame->Show();
     PumpEvents(20);
-    expectToolkits("back");
+    const wxRect face(2, 3, 60, 28);
+    const auto draw = [button, &face](bool kept, int state) {
+        wxBitmap bitmap(80, 40);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxRED_BRUSH);
+            dc.Clear();
+            static const int flags[] = {0, 0, wxCONTROL_CURRENT, wxCONTROL_PRESSED, wxCONTROL_DISABLED,
+                                        wxCONTROL_ISDEFAULT};
+            if (kept)
+                CXThemeHelper().DrawThemeBackground(button, dc, state, face);
+            else
+                wxRendererNative::Get().DrawPushButton(button, dc, face, flags[state]);
+        }
+        return bitmap.ConvertToImage();
+    };
+    const auto expectSame = [&draw](const char* when) {
+        for (int state = 1; state <= 5; ++state) {
+            SCOPED_TRACE(std::string(when) + ", state " + std::to_string(state));
+            const wxImage toolkit = draw(false, state);
+            EXPECT_TRUE(SamePixels(draw(true, state), toolkit));
+            const size_t kept = KeptThemePictureCount();
+            EXPECT_GT(kept, 0u);
+            EXPECT_TRUE(SamePixels(draw(true, state), toolkit));
+            EXPECT_EQ(KeptThemePictureCount(), kept);
+        }
+    };
+    const wxImage light = draw(false, 1);
+    const bool changed = InLightDarkAndBackThemes(expectSame, [&] { return !SamePixels(draw(false, 1), light); });
     if (!changed)
         GTEST_SKIP() << "the toolkit has no dark theme here";
 }

@@ -175,7 +175,7 @@ wxString ContentBarTip(int command, int cueType, int page, int layer, int mode)
 // ---------------------------------------------------------------- tool-bar window
 
 CContentComboBox::CContentComboBox(wxWindow* parent, CContentToolBar* owner)
-    : wxAuiToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT),
+    : CThemedToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT),
       m_owner(owner)
 {
     SetName(LoadResString(kBarTitle));
@@ -602,8 +602,8 @@ CContentToolBarControl::CContentToolBarControl(wxWindow* parent, CueEditContext*
     // The time-trigger controls take a second row: beside the command's they are wider
     // than the bar's place, and a tool past a row's end cannot be reached.
     for (wxAuiToolBar** row : {&m_bar, &m_triggerRow}) {
-        *row = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT);
+        *row = new CThemedToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                  wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT);
         (*row)->SetToolBitmapSize(wxSize(ScaleByDpi(16), ScaleByDpi(16)));
         (*row)->SetName(LoadResString(kBarTitle));
     }

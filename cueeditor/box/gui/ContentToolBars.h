@@ -6,6 +6,7 @@
 #pragma once
 
 #include "controls/gui/BaseDialog.h"
+#include "controls/gui/ThemedToolBar.h"
 #include "cueeditor/bars/gui/BaseBar.h"
 
 #include <wx/aui/auibar.h>
@@ -62,7 +63,7 @@ class CContentToolBar;
 // The tool-bar window of a content bar. Drags over its path combo come here (the combo's
 // drop target tells its parent): entering marks the owning bar as the drop target and
 // leaving clears it; every notification then goes on to the box.
-class CContentComboBox : public wxAuiToolBar, public CDragDropOwner {
+class CContentComboBox : public CThemedToolBar, public CDragDropOwner {
 public:
     CContentComboBox(wxWindow* parent, CContentToolBar* owner);
     wxDragResult OnDragEnter(wxDataObject* data, int keyState, const wxPoint& point) override;

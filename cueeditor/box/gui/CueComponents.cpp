@@ -177,6 +177,16 @@ void CBaseComponent::TakeSpareGrid(CCuePropertiesGridBuilder& builder)
         builder.ReuseGrid(std::exchange(m_spareGrid, nullptr));
 }
 
+void CBaseComponent::AddCategories() const
+{
+    if (m_categoriesBuilt || !m_builder || !m_builder->GetGrid())
+        return;
+    m_categoriesBuilt = true;
+    // Filled frozen: the grid sizes itself once, not again at each item added.
+    wxWindowUpdateLocker frozen(m_builder->GetGrid());
+    m_builder->BuildCategories();
+}
+
 void CBaseComponent::CreateTabButton(wxWindow* row)
 {
     if (!row || !row->GetParent())
@@ -228,10 +238,10 @@ bool CBaseComponent::CreateGridBuilder(wxWindow* placeholder)
     if (!m_builder)
         return true;
     TakeSpareGrid(*m_builder);
-    if (m_builder->Create(placeholder, m_context, m_stateWord)) {
-        m_builder->BuildCategories();
+    // The categories come when the page is first shown: most opens show one page only.
+    m_categoriesBuilt = false;
+    if (m_builder->Create(placeholder, m_context, m_stateWord))
         m_builder->ShowGrid(false);
-    }
     return true;
 }
 
@@ -268,6 +278,7 @@ void CBaseComponent::ShowPage()
         // item's choices are set.
         {
             wxWindowUpdateLocker frozen(m_builder->GetGrid());
+            AddCategories();
             m_builder->Build();
         }
         if (m_bar)
@@ -293,6 +304,8 @@ bool CSoundControlComponent::CreateGridBuilder(wxWindow* placeholder)
     if (m_builder || !placeholder || !m_context)
         return false;
     auto builder = std::make_unique<CPropertiesSoundControlGridBuilder>();
+    // Its items are its page: no categories to add when it shows.
+    m_categoriesBuilt = true;
     TakeSpareGrid(*builder);
     if (builder->Create(placeholder, m_context, m_stateWord)) {
         builder->BuildItems();
@@ -309,6 +322,8 @@ bool CScriptControlComponent::CreateGridBuilder(wxWindow* placeholder)
     if (m_builder || !placeholder || !m_context)
         return false;
     auto builder = std::make_unique<CPropertiesScriptControlGridBuilder>();
+    // Its items are its page: no categories to add when it shows.
+    m_categoriesBuilt = true;
     TakeSpareGrid(*builder);
     if (builder->Create(placeholder, m_context, m_stateWord)) {
         builder->BuildItems();

@@ -75,7 +75,12 @@ public:
     int Page() const { return ComponentPage(m_kind); }
     // The windows of the cue's page; null when the page was not made for the cue.
     CTabButton* GetTabButton() const { return m_made ? m_button : nullptr; }
-    CCuePropertiesGridBuilder* GetBuilder() const { return m_builder.get(); }
+    // The page's builder, its grid's categories added first if the page was not shown yet.
+    CCuePropertiesGridBuilder* GetBuilder() const
+    {
+        AddCategories();
+        return m_builder.get();
+    }
     CNavigationBar* GetNavigationBar() const { return m_made && m_builder ? m_bar : nullptr; }
 
 protected:
@@ -84,6 +89,8 @@ protected:
     bool IsAvailableForCue() const;
     // A new builder takes the grid window the page's last builder gave up.
     void TakeSpareGrid(CCuePropertiesGridBuilder& builder);
+    // The builder's categories into its grid, once per builder.
+    void AddCategories() const;
 
     ComponentKind m_kind;
     CTabButton* m_button = nullptr;
@@ -97,6 +104,8 @@ protected:
     bool m_enabled = true;
     // The page was made for the cue shown (it was available when the cue was loaded).
     bool m_made = false;
+    // The builder's categories are in its grid (added when the page is first shown).
+    mutable bool m_categoriesBuilt = false;
 };
 
 constexpr ComponentKind KindOfPage(int page)
@@ -138,6 +147,7 @@ public:
 
 private:
     CPropertiesCue* m_page = nullptr;
+    bool m_pageFilled = true;   // false from a cue's page made until the pages are shown
 };
 class CFGComponent : public CMainComponent<1> {};
 class CStageComponent : public CMainComponent<2> {};

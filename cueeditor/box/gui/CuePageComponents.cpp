@@ -19,7 +19,9 @@ void CCueComponent::CreatePage(CueEditContext* context, const CuePageControls& c
     if (!context || !column || !IsAvailable())
         return;
     MakePageWindow(column);
-    m_page->SetContext(context);
+    // Filled once, when the pages are shown: a second filling of every list for the same
+    // cue would change nothing on the page.
+    m_pageFilled = false;
 }
 
 void CCueComponent::MakePageWindow(wxWindow* column)
@@ -48,8 +50,9 @@ void CCueComponent::ShowPage()
     if (!m_page)
         return;
     const bool current = IsAvailable() && IsCurrent();
-    if (current)
+    if (current || !m_pageFilled)
         m_page->SetContext(m_context);
+    m_pageFilled = true;
     m_page->Show(current);
 }
 

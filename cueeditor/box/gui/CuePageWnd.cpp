@@ -3,6 +3,7 @@
 #include "base/GlobalHelpers.h"
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/DialogHelpers.h"
+#include "controls/gui/DropButtonCombo.h"
 #include "controls/gui/OtherListControls.h"
 #include "cueeditor/box/gui/ContentToolBars.h"
 #include "cueeditor/box/gui/CueComponents.h"
@@ -69,8 +70,8 @@ CPropertiesCue::CPropertiesCue(wxWindow* parent, const wxRect& rect)
     m_icons[1] = MakeIcon(this, IDC_ICON_SUBTYPE, 661);
     m_icons[2] = MakeIcon(this, IDC_ICON_SPEED, 662);
     m_effect = new CSeparatorComboBox(this, IDC_EFFECT);
-    m_subtype = new wxOwnerDrawnComboBox(this, IDC_SUBTYPE, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr,
-                                         wxCB_READONLY);
+    m_subtype = new CDropButtonComboBox(this, IDC_SUBTYPE, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr,
+                                        wxCB_READONLY);
     m_speed = new wxSlider(this, IDC_SPEED, 0, 0, 1, wxDefaultPosition, wxDefaultSize, wxSL_HORIZONTAL | wxSL_AUTOTICKS);
     m_faster = new wxStaticText(this, IDC_FASTER, LoadResString(66000));
     m_advanceGroup = new wxStaticBox(this, IDC_ADVANCE_GROUP, LoadResString(1946));

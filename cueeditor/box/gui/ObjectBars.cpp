@@ -3,6 +3,7 @@
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
 #include "controls/gui/ControlHooks.h"
+#include "controls/gui/ThemedToolBar.h"
 #include "decks/BibleCue.h"
 #include "decks/BiblePassage.h"
 #include "cueeditor/box/CueBoxRules.h"
@@ -87,8 +88,8 @@ CObjectBar::~CObjectBar() = default;
 
 void CObjectBar::Build(unsigned title, const std::vector<int>& buttons, const std::vector<int>& dropDown)
 {
-    m_bar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                             wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT | wxAUI_TB_TEXT);
+    m_bar = new CThemedToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                               wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT | wxAUI_TB_TEXT);
     m_bar->SetName(LoadResString(title));
     m_bar->SetToolBitmapSize(wxSize(ScaleByDpi(16), ScaleByDpi(16)));
     bool first = true;

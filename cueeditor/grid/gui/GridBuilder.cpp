@@ -103,8 +103,9 @@ bool CCuePropertiesGridBuilder::CreateGrid(wxWindow* placeholder, CMainItem* cue
     if (m_reusedGrid) {
         m_grid = std::exchange(m_reusedGrid, nullptr);
         m_grid->SetSize(m_placeholderRect);
-        // As a new grid: the splitter centred again, whatever the last cue's user did.
-        m_grid->CenterSplitter(true);
+        // As a new grid: the splitter centred again, whatever the last cue's user did; when
+        // the grid is shown, since a hidden page's grid may never be.
+        m_centerSplitter = true;
     } else {
         // Insertion order, categories, no sorting: the kit's categorised, unsorted view.
         m_grid = new wxPropertyGrid(placeholder->GetParent(), kCueGridId, m_placeholderRect.GetPosition(),
@@ -539,6 +540,10 @@ void CCuePropertiesGridBuilder::ShowGrid(bool show)
 {
     if (!m_grid)
         return;
+    if (show && m_centerSplitter) {
+        m_centerSplitter = false;
+        m_grid->CenterSplitter(true);
+    }
     m_grid->Show(show);
     LayoutNotesBox(show && m_notesItem);
 }

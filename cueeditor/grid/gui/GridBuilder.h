@@ -188,6 +188,8 @@ private:
     wxTextCtrl* m_notesBox = nullptr;
     wxPGProperty* m_notesItem = nullptr;
     wxRect m_placeholderRect;
+    // A grid taken over from the page's last builder has its splitter centred when shown.
+    bool m_centerSplitter = false;
     // Cleared when the builder goes, so handlers queued on its windows do nothing.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

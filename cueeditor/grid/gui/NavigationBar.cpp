@@ -4,6 +4,7 @@
 #include "base/GlobalHelpers.h"
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/CommandPictures.h"
+#include "controls/gui/ThemedToolBar.h"
 
 #include <wx/aui/auibar.h>
 #include <wx/propgrid/propgrid.h>
@@ -24,8 +25,8 @@ wxBitmapBundle ToolPicture(int command)
 
 CNavigationBar::CNavigationBar(wxPropertyGrid* grid, wxWindow* parent) : CBaseBar(parent), m_grid(grid)
 {
-    m_toolBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                 wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_TEXT | wxAUI_TB_HORZ_TEXT);
+    m_toolBar = new CThemedToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                   wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_TEXT | wxAUI_TB_HORZ_TEXT);
     m_toolBar->SetName(LoadResString(kTitle));
     for (int command = kNavScrollTop; command <= kNavScrollEnd; ++command) {
         const bool category = command != kNavScrollTop && command != kNavScrollEnd;

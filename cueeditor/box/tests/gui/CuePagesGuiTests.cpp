@@ -12,7 +12,9 @@
 #include "cueeditor/box/gui/CuePageWnd.h"
 #include "cueeditor/box/gui/CuePropertiesDialog.h"
 #include "cueeditor/box/gui/DataPropertiesWnd.h"
+#include "cueeditor/grid/GridHelpers.h"
 #include "cueeditor/grid/gui/BGGridBuilder.h"
+#include "cueeditor/grid/gui/ChoiceAdapters.h"
 #include "cueeditor/grid/gui/CommandGridBuilder.h"
 #include "cueeditor/grid/gui/CueGridBuilder.h"
 #include "cueeditor/grid/gui/DataGridBuilder.h"
@@ -694,4 +696,111 @@ TEST_F(CuePagesTest, NoPageOfAnyCueKindRaisesToolkitWarnings)
             EXPECT_TRUE(warnings.Messages().empty()) << c.kind << ", page " << page << ":\n" << warnings.Text();
             MessageBoxTestMode::Clear();
         }
+}
+
+// The Cue page is kept from cue to cue and filled once per cue: a second cue of another
+// kind, opened on another page, shows its own advance on the Cue page (hidden, and when its
+// tab is chosen), not the first cue's, and so does the first cue opened again.
+TEST_F(CuePagesTest, CuePageShowsEachOpenedCuesOwnValues)
+{
+    auto mixed = std::make_unique<CTextItem>();
+    mixed->Slides.RemoveAll();
+    CVerse first(SlideVerse), second(SlideVerse);
+    first.Advance = AdvanceManual;
+    second.Advance = AdvanceTimed;
+    mixed->Slides.Add(first);
+    mixed->Slides.Add(second);
+    CTextItem* text = Add(std::move(mixed), 1);
+    CLyricItem* song = Lyric(2);
+    song->Advance = AdvanceTimed;
+    song->AdvanceTime = 7000;
+    for (int i = 0; i < song->Slides.GetSize(); ++i) {
+        song->Slides[i].Advance = AdvanceTimed;
+        song->Slides[i].AdvanceTime = 7000;
+    }
+    const auto expectMixed = [this] {
+        CPropertiesCue* page = CuePage();
+        ASSERT_NE(page, nullptr);
+        ASSERT_GT(page->GetAdvanceList()->GetCount(), 0u);
+        EXPECT_EQ(page->GetAdvanceList()->GetString(0), "(multiple)");
+        EXPECT_EQ(page->GetAdvanceList()->GetSelection(), 0);
+        EXPECT_FALSE(page->GetDurationEdit()->IsEnabled());
+    };
+    const auto expectTimed = [this] {
+        CPropertiesCue* page = CuePage();
+        ASSERT_NE(page, nullptr);
+        ASSERT_GT(page->GetAdvanceList()->GetCount(), 0u);
+        EXPECT_NE(page->GetAdvanceList()->GetString(0), "(multiple)");
+        EXPECT_EQ(ComboGetSelectedData(page->GetAdvanceList()), AdvanceTimed);
+        EXPECT_TRUE(page->GetDurationEdit()->IsEnabled());
+        EXPECT_TRUE(page->GetDurationEdit()->GetValue().StartsWith("7")) << page->GetDurationEdit()->GetValue();
+    };
+    Open(text);
+    expectMixed();
+    Open(song, PageForeground);
+    EXPECT_FALSE(CuePage()->IsShown());
+    expectTimed();
+    box->SelectPage(PageCue);
+    Settle();
+    EXPECT_TRUE(CuePage()->IsShown());
+    expectTimed();
+    EXPECT_FALSE(box->IsModified());
+    Open(text);
+    expectMixed();
+    EXPECT_FALSE(box->IsModified());
+}
+
+namespace {
+
+// Every row of a grid: its label and the value it shows, in order.
+std::vector<std::string> GridRows(wxPropertyGrid* grid)
+{
+    std::vector<std::string> rows;
+    for (wxPropertyGridIterator it = grid->GetIterator(wxPG_ITERATE_ALL); !it.AtEnd(); ++it)
+        rows.push_back(((*it)->GetLabel() + " = " + (*it)->GetValueAsString()).ToStdString());
+    return rows;
+}
+
+} // namespace
+
+// A page's grid gets its categories when the page is first shown for the cue: the
+// Foreground grid of a text cue opened after a song of six pages shown on that page holds,
+// when its tab is chosen, the rows it holds when the text cue is the first cue opened, in
+// the same order, with the text cue's own values.
+TEST_F(CuePagesTest, AGridFilledWhenItsTabIsChosenShowsTheCuesOwnRows)
+{
+    auto made = std::make_unique<CTextItem>();
+    made->Slides.RemoveAll();
+    CVerse page(SlideVerse);
+    page.Text = "only page";
+    made->Slides.Add(page);
+    made->Advance = AdvanceTimed;
+    made->AdvanceTime = 4000;
+    CTextItem* text = Add(std::move(made), 1);
+    CLyricItem* song = Lyric(2);
+    for (int i = 1; i < 6; ++i)
+        song->Slides.Add(CVerse(SlideVerse));
+    const auto foregroundRows = [this] {
+        CBaseComponent* foreground = Component(ComponentForeground);
+        return foreground && foreground->GetBuilder() && foreground->GetBuilder()->GetGrid()
+                   ? GridRows(foreground->GetBuilder()->GetGrid())
+                   : std::vector<std::string>{};
+    };
+
+    Open(text, PageCue);
+    box->SelectPage(PageForeground);
+    Settle();
+    const std::vector<std::string> direct = foregroundRows();
+    ASSERT_FALSE(direct.empty());
+    box->CloseBox(true);
+    Settle();
+
+    Open(song, PageForeground);
+    const std::vector<std::string> songRows = foregroundRows();
+    EXPECT_NE(songRows, direct);
+    Open(text, PageCue);
+    box->SelectPage(PageForeground);
+    Settle();
+    EXPECT_EQ(foregroundRows(), direct);
+    EXPECT_FALSE(box->IsModified());
 }
