@@ -193,6 +193,21 @@ CGDIThread::~CGDIThread()
     Stop();
 }
 
+std::future<void> CGDIThread::PrepareKeptThread(int clientWidth, int clientHeight)
+{
+    if (clientWidth <= 0 || clientHeight <= 0)
+        return {};
+    auto finished = std::make_shared<std::promise<void>>();
+    std::future<void> idle = finished->get_future();
+    CKeptThreads::Get().Post(
+        [clientWidth, clientHeight] {
+            CRgbaPicture first(clientWidth, clientHeight);
+            CRgbaPicture kept(clientWidth, clientHeight);
+        },
+        std::move(finished));
+    return idle;
+}
+
 void CGDIThread::Resume()
 {
     if (m_started || HasEnded())
