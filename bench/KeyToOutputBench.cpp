@@ -202,6 +202,8 @@ public:
     OutputWatch(const OutputWatch&) = delete;
     OutputWatch& operator=(const OutputWatch&) = delete;
     explicit operator bool() const { return m_ok && m_width > 0; }
+    // The moment the last key of Press was sent, on the monotonic clock.
+    double PressedMs() const { return m_pressedMs; }
     int Width() const { return m_width; }
     int Height() const { return m_height; }
 
@@ -230,6 +232,7 @@ public:
         XTestFakeKeyEvent(m_display, code, False, CurrentTime);
         XFlush(m_display);
         const double pressed = NowMs();
+        m_pressedMs = pressed;
         while (NowMs() - pressed < limitMs) {
             if (!WaitDamage(limitMs - (NowMs() - pressed)))
                 continue;
@@ -325,6 +328,7 @@ private:
     Damage m_damage = 0;
     XShmSegmentInfo m_segment{};
     XImage* m_image = nullptr;
+    double m_pressedMs = 0;
 };
 
 // Presses the key `count` times, each after the output has settled (and after `before`
@@ -412,49 +416,53 @@ int MeasureOnTwoDisplays()
             int unchanged = 0;
             // The first press after start, as the user meets it: nothing warmed up by a
             // press before it.
-            // KEY_BENCH_MARKS: the press's moment on the monotonic clock, to find it in
-            // a profile of the program (perf record -k CLOCK_MONOTONIC).
-            if (getenv("KEY_BENCH_MARKS"))
-                std::fprintf(stderr, "first F10 at %.6f s\n", NowMs() / 1000);
+            // KEY_BENCH_MARKS: the moment the key was sent, on the monotonic clock, to
+            // find it in a profile of the program (perf record -k CLOCK_MONOTONIC).
             const double first = watch.Press(XK_F10, 3000);
+            if (getenv("KEY_BENCH_MARKS"))
+                std::fprintf(stderr, "first F10 at %.6f s, the output changed %.1f ms later\n",
+                             watch.PressedMs() / 1000, first);
             watch.Settle(400, 4000);
             PrintFigure("the first F10 after start", first < 0 ? std::vector<double>{} : std::vector<double>{first},
                         first < 0 ? 1 : 0, kFirstPressLimitMs, kFirstPressLimitMs);
             std::fflush(stdout);
-            // Two more, so the series below has the same start whatever the first did.
-            Presses(watch, XK_F10, 2, unchanged);
-            unchanged = 0;
-            const std::vector<double> quiet = Presses(watch, XK_F10, kPresses, unchanged);
-            PrintFigure("F10 (Play Next) on lyric cues to the first output pixels", quiet, unchanged,
-                        kQuietMedianLimitMs, kQuietWorstLimitMs);
-            std::fflush(stdout);
-            // Going live with the selected cue: the cue's number typed in the script (which
-            // selects it after the typing's pause), then F11 (Play Selected Cue) fires it;
-            // every press must show the new cue. The cues are far from the live one and
-            // each one's own. A click on a row of the script first gives the script the
-            // keys (F10 leaves the focus where it was).
-            if (const std::vector<int> rect = screen.ScreenRect(control); rect.size() == 4) {
-                watch.Click(rect[0] + rect[2] * 45 / 100, rect[1] + rect[3] * 30 / 100);
-                watch.Settle(400, 4000);
+            // KEY_BENCH_FIRST_ONLY: the first press alone, for a profile of it.
+            if (!getenv("KEY_BENCH_FIRST_ONLY")) {
+                // Two more, so the series below has the same start whatever the first did.
+                Presses(watch, XK_F10, 2, unchanged);
+                unchanged = 0;
+                const std::vector<double> quiet = Presses(watch, XK_F10, kPresses, unchanged);
+                PrintFigure("F10 (Play Next) on lyric cues to the first output pixels", quiet, unchanged,
+                            kQuietMedianLimitMs, kQuietWorstLimitMs);
+                std::fflush(stdout);
+                // Going live with the selected cue: the cue's number typed in the script (which
+                // selects it after the typing's pause), then F11 (Play Selected Cue) fires it;
+                // every press must show the new cue. The cues are far from the live one and
+                // each one's own. A click on a row of the script first gives the script the
+                // keys (F10 leaves the focus where it was).
+                if (const std::vector<int> rect = screen.ScreenRect(control); rect.size() == 4) {
+                    watch.Click(rect[0] + rect[2] * 45 / 100, rect[1] + rect[3] * 30 / 100);
+                    watch.Settle(400, 4000);
+                }
+                const auto typeCueNumber = [&watch](int i) {
+                    for (const char digit : std::to_string(kGoLiveFirstCue + i))
+                        watch.Tap(XK_0 + (digit - '0'));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+                };
+                int unchangedLive = 0;
+                const std::vector<double> live = Presses(watch, XK_F11, kPresses / 2, unchangedLive, typeCueNumber);
+                PrintFigure("F11 (Play Selected) on a lyric cue selected by its number", live, unchangedLive,
+                            kQuietMedianLimitMs, kQuietWorstLimitMs);
+                std::fflush(stdout);
+                int unchangedLoaded = 0;
+                std::vector<double> loaded;
+                {
+                    BusyCores busy(2);
+                    loaded = Presses(watch, XK_F10, kPresses, unchangedLoaded);
+                }
+                PrintFigure("the same with two busy processes on the program's cores", loaded, unchangedLoaded,
+                            kLoadedMedianLimitMs, kLoadedWorstLimitMs);
             }
-            const auto typeCueNumber = [&watch](int i) {
-                for (const char digit : std::to_string(kGoLiveFirstCue + i))
-                    watch.Tap(XK_0 + (digit - '0'));
-                std::this_thread::sleep_for(std::chrono::milliseconds(1300));
-            };
-            int unchangedLive = 0;
-            const std::vector<double> live = Presses(watch, XK_F11, kPresses / 2, unchangedLive, typeCueNumber);
-            PrintFigure("F11 (Play Selected) on a lyric cue selected by its number", live, unchangedLive,
-                        kQuietMedianLimitMs, kQuietWorstLimitMs);
-            std::fflush(stdout);
-            int unchangedLoaded = 0;
-            std::vector<double> loaded;
-            {
-                BusyCores busy(2);
-                loaded = Presses(watch, XK_F10, kPresses, unchangedLoaded);
-            }
-            PrintFigure("the same with two busy processes on the program's cores", loaded, unchangedLoaded,
-                        kLoadedMedianLimitMs, kLoadedWorstLimitMs);
         }
     }
     if (program.pid > 0) {

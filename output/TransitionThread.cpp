@@ -204,6 +204,21 @@ CGDIThread::~CGDIThread()
     Stop();
 }
 
+std::future<void> CGDIThread::PrepareKeptThread(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return {};
+    auto finished = std::make_shared<std::promise<void>>();
+    std::future<void> idle = finished->get_future();
+    CKeptThreads::Get().Post(
+        [width, height] {
+            CRgbaPicture first(width, height);
+            CRgbaPicture kept(width, height);
+        },
+        std::move(finished));
+    return idle;
+}
+
 void CGDIThread::Resume()
 {
     if (m_started || HasEnded())

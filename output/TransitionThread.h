@@ -67,6 +67,15 @@ public:
     // ended without one.
     bool WaitForFirstFrame(std::chrono::milliseconds limit) const;
 
+    // Makes a kept thread ahead of the first transition and has it make and let go the
+    // pictures a transition of a picture of this size makes there (its frames), so that
+    // their heap pages are the thread's already: the first transition after start
+    // otherwise made the thread and faulted in 2 x 900 pages (1280 x 720) before its first
+    // change. Returns at once (the future is
+    // ready once that thread is idle again; none for an empty size); a transition started
+    // meanwhile runs on a thread of its own, as when all are busy.
+    static std::future<void> PrepareKeptThread(int width, int height);
+
     // Thread priorities have no meaning here; kept so the window's calls read as before.
     void SetThreadPriority(int) {}
 

@@ -190,8 +190,11 @@ void AddOutputWindows(CMonitorConfigHooks& hooks)
             previous(mode);
         const bool first = Output() == nullptr;
         TheOutputWindows().CreateOutputWindows();
-        if (first && Output())
+        if (first && Output()) {
             Output()->SetHooks(MakeMonitorHooks());
+            // On its own thread, so the first fire's transition does not make it.
+            Output()->PrepareFirstTransition();
+        }
     };
     InstallFiringParts();
 }

@@ -201,6 +201,10 @@ void ScriptOpened(CMainScriptDoc& script)
         // heap, both given back once the script stands open.
         TheSongLibrary().ReleaseCache();
         ReturnFreeHeapToSystem();
+        // That gave back the free pages of every thread's heap, the transition thread's
+        // readied pictures too: readied again before the first fire.
+        if (CMonitorWnd* output = TheOutputWindows().GetMonitorWindow())
+            output->PrepareFirstTransition();
     });
 }
 

@@ -180,6 +180,8 @@ CMonitorWnd::~CMonitorWnd()
     m_webSnapshotTimer.Stop();
     m_webSnapshot.Cancel();
     m_webPage.AttachTo(nullptr);
+    if (m_firstTransitionIdleBound && wxTheApp)
+        wxTheApp->Unbind(wxEVT_IDLE, &CMonitorWnd::OnFirstTransitionIdle, this);
     StopTransition();
     // No copy may reach or read a window that is going.
     if (GetScreenCopyThread().GetTarget() == this)
@@ -490,6 +492,36 @@ bool CMonitorWnd::ShowItem(const CMainItem* item, int source, wxEvtHandler* noti
     if (pictureTransition)
         m_transition.PresentFirstFrame(kFirstFrameWait);
     return true;
+}
+
+void CMonitorWnd::PrepareFirstTransition()
+{
+    if (m_firstTransitionIdleBound || !wxTheApp || PrepareFirstTransitionNow())
+        return;
+    m_firstTransitionIdleBound = true;
+    wxTheApp->Bind(wxEVT_IDLE, &CMonitorWnd::OnFirstTransitionIdle, this);
+}
+
+bool CMonitorWnd::PrepareFirstTransitionNow()
+{
+    // A fire came first (its transition made the thread), or the window is on no display.
+    if (m_lastItem)
+        return true;
+    if (!IsShownOnScreen() || GetPictureRect().IsEmpty())
+        return false;
+    // The thread's frames cover the picture rectangle alone.
+    const wxSize picture = GetPictureRect().GetSize();
+    CGDIThread::PrepareKeptThread(picture.x, picture.y);
+    return true;
+}
+
+void CMonitorWnd::OnFirstTransitionIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    if (!PrepareFirstTransitionNow())
+        return;
+    m_firstTransitionIdleBound = false;
+    wxTheApp->Unbind(wxEVT_IDLE, &CMonitorWnd::OnFirstTransitionIdle, this);
 }
 
 void CMonitorWnd::SoundPath(const CMainItem* item, wxEvtHandler* notify, bool restartSoundtrack, int source,

@@ -149,6 +149,10 @@ public:
     // The fire managers take over or stop the shown cue's advance.
     void KillAdvanceTimer();
     void HandAdvance(int32_t advanceType, int32_t advanceTimeMs);
+    // Readies the transition thread for this window's first picture transition once the
+    // window shows on its display (at once when it does already, else at an idle turn
+    // after it came up); nothing for an output that is not on a display.
+    void PrepareFirstTransition();
 
     // ---------------------------------------------------------------- overrides
 
@@ -266,6 +270,9 @@ private:
     void ShownIsPicture();
     void ShownIsCopyOfPicture();
     std::vector<CPictureLayer*> OrderedLayers();
+    void OnFirstTransitionIdle(wxIdleEvent& event);
+    // True once the transition thread was asked to ready itself for the window's size.
+    bool PrepareFirstTransitionNow();
 
     CMonitorHooks m_hooks;
     std::mutex m_drawing;
@@ -288,6 +295,8 @@ private:
     uint32_t m_flags = 0;
     int m_playMode = 0;
     std::unique_ptr<CMainItem> m_lastItem;
+    // Waiting for an idle turn on the display to ready the transition thread.
+    bool m_firstTransitionIdleBound = false;
     std::unique_ptr<CMediaData> m_backgroundOverride;
     int m_overrideSender = 0;
     wxTimer m_advanceTimer;

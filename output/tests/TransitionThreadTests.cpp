@@ -271,22 +271,29 @@ TEST(TransitionThread, TransitionsRunOnKeptThreadsAndSideBySide)
         thread.SetSleeper([id](int) { id->store(std::this_thread::get_id()); });
         return id;
     };
-    std::thread::id firstThread;
-    for (int i = 0; i < 3; ++i) {
+    // A whole dissolve on a window that presents every frame; the thread it ran on.
+    const auto runDissolve = [&] {
         Window window;
         CGDIThread thread(&window, b, a, pictureLock, 8, 8, {0, 0, 8, 8}, 100000, 33, 0);
         const auto id = runOn(thread);
         window.Attach(&thread);
         thread.Resume();
-        ASSERT_TRUE(WaitFor([&] { return window.ended == 1; })) << i;
+        EXPECT_TRUE(WaitFor([&] { return window.ended == 1; }));
         thread.Stop();
         window.Detach();
-        EXPECT_NE(id->load(), std::this_thread::get_id());
-        if (i == 0)
-            firstThread = id->load();
-        else
-            EXPECT_EQ(id->load(), firstThread) << i;
-    }
+        return id->load();
+    };
+    const std::thread::id firstThread = runDissolve();
+    EXPECT_NE(firstThread, std::this_thread::get_id());
+    for (int i = 1; i < 3; ++i)
+        EXPECT_EQ(runDissolve(), firstThread) << i;
+    // A kept thread readied ahead of the first transition is the one the next transition
+    // takes, not a thread of its own; an empty size readies nothing.
+    EXPECT_FALSE(CGDIThread::PrepareKeptThread(0, 8).valid());
+    std::future<void> readied = CGDIThread::PrepareKeptThread(64, 36);
+    ASSERT_TRUE(readied.valid());
+    ASSERT_EQ(readied.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(runDissolve(), firstThread);
 
     // Nobody presents on either output: each dissolve holds its first blend, on a thread
     // of its own, until it is stopped.
