@@ -512,6 +512,14 @@ bool CMonitorWnd::PrepareFirstTransitionNow()
     // The thread's frames cover the picture rectangle alone.
     const wxSize picture = GetPictureRect().GetSize();
     CGDIThread::PrepareKeptThread(picture.x, picture.y);
+    // The first fire makes three window-size pictures on this thread (the cue's picture
+    // and the copies of the shown and the next one). Made, written and let go here, their
+    // pages stay in this thread's heap for it: otherwise the fire itself faulted in every
+    // page of them, most of its first time.
+    const wxSize client = GetClientSize();
+    std::vector<CRgbaPicture> pictures(3);
+    for (CRgbaPicture& made : pictures)
+        made.Create(client.x, client.y);
     return true;
 }
 
