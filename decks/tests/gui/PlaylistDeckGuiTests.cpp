@@ -113,6 +113,14 @@ protected:
         items.push_back(std::make_unique<CLoopItem>(ControlScript));
         engine.InsertItems(std::move(items), 0, 0);
     }
+    // Two sound cues, as an audio deck's playlist holds them.
+    static void FillSounds(CCueEngine& engine)
+    {
+        std::vector<std::unique_ptr<CMainItem>> items;
+        items.push_back(std::make_unique<CMediaItem>(CueTypeSound));
+        items.push_back(std::make_unique<CMediaItem>(CueTypeSound));
+        engine.InsertItems(std::move(items), 0, 0);
+    }
     static void Select(CCueEngine& engine, int row)
     {
         engine.Rows().ClearSelection();
@@ -733,10 +741,7 @@ TEST_F(PlaylistDecks, AnAudioDeckDeletesWithoutStoppingOnlyBesideALiveRow)
     // The placeholder row of an empty playlist plays nothing.
     deck->PlaySelectedCue();
     EXPECT_FALSE(deck->IsCuePlaying());
-    std::vector<std::unique_ptr<CMainItem>> items;
-    items.push_back(std::make_unique<CMediaItem>(CueTypeSound));
-    items.push_back(std::make_unique<CMediaItem>(CueTypeSound));
-    deck->Engine().InsertItems(std::move(items), 0, 0);
+    FillSounds(deck->Engine());
     Select(deck->Engine(), 1);
     deck->DeleteCues();
     EXPECT_EQ(deck->Engine().Rows().GetCount(), 1);
@@ -755,10 +760,7 @@ TEST_F(PlaylistDecks, TheAudioDecksListMenuDeletesAsTheDeckDoes)
     EXPECT_EQ(menu->FindItemByPosition(1)->GetItemLabelText(), "Delete Cue");
 
     auto* deck = MakeDeck<CPaneAudioDeck>(501700);
-    std::vector<std::unique_ptr<CMainItem>> items;
-    items.push_back(std::make_unique<CMediaItem>(CueTypeSound));
-    items.push_back(std::make_unique<CMediaItem>(CueTypeSound));
-    deck->Engine().InsertItems(std::move(items), 0, 0);
+    FillSounds(deck->Engine());
     Select(deck->Engine(), 0);
     deck->PlaySelectedCue();
     ASSERT_TRUE(deck->IsCuePlaying());
@@ -775,10 +777,7 @@ TEST_F(PlaylistDecks, TheAudioDecksListMenuDeletesAsTheDeckDoes)
 TEST_F(PlaylistDecks, AReadOnlyAudioDeckIgnoresItsListKeys)
 {
     auto* deck = MakeDeck<CPaneAudioDeck>(501700);
-    std::vector<std::unique_ptr<CMainItem>> items;
-    items.push_back(std::make_unique<CMediaItem>(CueTypeSound));
-    items.push_back(std::make_unique<CMediaItem>(CueTypeSound));
-    deck->Engine().InsertItems(std::move(items), 0, 0);
+    FillSounds(deck->Engine());
     Select(deck->Engine(), 0);
     deck->List().SetItemState(0, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED,
                               wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);

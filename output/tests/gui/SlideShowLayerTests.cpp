@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <gdk/gdk.h>
+#include <glib.h>
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/uiaction.h>
@@ -375,7 +376,9 @@ TEST_F(SlideShowLayer, TheLiveOutputRunsAPresentationCueAsItsSlideShow)
     monitor->ShowItem(text.get(), FIRE_SOURCE_OTHER, frame, 0, 0, 0);
     std::vector<wxColour> seen;
     for (int i = 0; i < 3000; ++i) {
-        wxTheApp->Yield(true);
+        // One main-loop turn a look: a turn run until nothing is pending paints many
+        // frames of a quick dissolve before the screen is looked at.
+        g_main_context_iteration(nullptr, FALSE);
         const wxColour c = ScreenPixel(monitor, probe);
         if (seen.empty() || seen.back() != c)
             seen.push_back(c);
