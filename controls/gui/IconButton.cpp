@@ -36,12 +36,6 @@ wxBitmap DisabledBlend(const wxBitmap& bitmap)
     return wxBitmap(image);
 }
 
-CThemeAttributes& ButtonAttributes()
-{
-    static CThemeAttributes attributes;
-    return attributes;
-}
-
 } // namespace
 
 CIconButton::CIconButton(wxWindow* parent, wxWindowID id, const wxString& label, unsigned buttonType,
@@ -63,12 +57,12 @@ CIconButton::CIconButton(wxWindow* parent, wxWindowID id, const wxString& label,
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CIconButton::OnCaptureLost, this);
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) { Refresh(); e.Skip(); });
     Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) { Refresh(); e.Skip(); });
-    ButtonAttributes().Watch(this);
+    ThemeAttributesOf<CIconButton>().Watch(this);
 }
 
 wxVisualAttributes CIconButton::GetDefaultAttributes() const
 {
-    return ButtonAttributes().Get([this] { return wxControl::GetDefaultAttributes(); });
+    return ThemeAttributesOf<CIconButton>().Get([this] { return wxControl::GetDefaultAttributes(); });
 }
 
 wxSize CIconButton::DoGetBestSize() const

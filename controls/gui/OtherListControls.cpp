@@ -16,24 +16,16 @@
 
 // ---------------------------------------------------------------- separator combo
 
-namespace {
-CThemeAttributes& CSeparatorComboBoxAttributes()
-{
-    static CThemeAttributes attributes;
-    return attributes;
-}
-} // namespace
-
 CSeparatorComboBox::CSeparatorComboBox(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                                        long style)
     : CDropButtonComboBox(parent, id, wxString(), pos, size, 0, nullptr, style)
 {
-    CSeparatorComboBoxAttributes().Watch(this);
+    ThemeAttributesOf<CSeparatorComboBox>().Watch(this);
 }
 
 wxVisualAttributes CSeparatorComboBox::GetDefaultAttributes() const
 {
-    return CSeparatorComboBoxAttributes().Get([this] { return wxOwnerDrawnComboBox::GetDefaultAttributes(); });
+    return ThemeAttributesOf<CSeparatorComboBox>().Get([this] { return wxOwnerDrawnComboBox::GetDefaultAttributes(); });
 }
 
 void CSeparatorComboBox::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const

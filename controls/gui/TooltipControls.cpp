@@ -87,25 +87,17 @@ void CTooltipLBox::OnMotion(wxMouseEvent& event)
 
 // ---------------------------------------------------------------- enter combo
 
-namespace {
-CThemeAttributes& CEnterComboBoxAttributes()
-{
-    static CThemeAttributes attributes;
-    return attributes;
-}
-} // namespace
-
 CEnterComboBox::CEnterComboBox(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
 {
     Create(parent, id, wxString(), pos, size, 0, nullptr, style | wxTE_PROCESS_ENTER);
     SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     Bind(wxEVT_CHAR_HOOK, &CEnterComboBox::OnCharHook, this);
-    CEnterComboBoxAttributes().Watch(this);
+    ThemeAttributesOf<CEnterComboBox>().Watch(this);
 }
 
 wxVisualAttributes CEnterComboBox::GetDefaultAttributes() const
 {
-    return CEnterComboBoxAttributes().Get([this] { return wxOwnerDrawnComboBox::GetDefaultAttributes(); });
+    return ThemeAttributesOf<CEnterComboBox>().Get([this] { return wxOwnerDrawnComboBox::GetDefaultAttributes(); });
 }
 
 CEnterComboBox::ItemInfo* CEnterComboBox::Info(int index) const
