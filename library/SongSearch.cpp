@@ -349,16 +349,18 @@ struct CLyricSearchKeep {
     std::vector<int64_t> found;
 };
 
+// Never destroyed: a connection closed while the program ends, after the statics made
+// later than its own are gone, still lets go of its keep here.
 std::mutex& KeepsLock()
 {
-    static std::mutex lock;
-    return lock;
+    static auto* lock = new std::mutex;
+    return *lock;
 }
 
 std::unordered_map<sqlite3*, CLyricSearchKeep*>& Keeps()
 {
-    static std::unordered_map<sqlite3*, CLyricSearchKeep*> keeps;
-    return keeps;
+    static auto* keeps = new std::unordered_map<sqlite3*, CLyricSearchKeep*>;
+    return *keeps;
 }
 
 void ForgetKeep(void* p)
@@ -513,11 +515,13 @@ bool FindWordSongs(CDbSession& session, const std::vector<std::string>& words, b
         for (const char c : word) match += c == '"' ? "\"\"" : std::string(1, c);
         match += '"';
     }
-    std::vector<int64_t> found;
+    // Gathered into the keep, whose room stays for the next search.
+    std::vector<int64_t>& found = keep->found;
+    found.clear();
     {
         CDbStatement q(session, kWordSongsSql);
         q.Bind(1, wxString::FromUTF8(match));
-        if (q.Step()) found.swap(keep->found);
+        q.Step(); // its first row gathers them all; none when no song holds a word
     }
     if (found.empty()) return true;
     const CLyricSearchKeep::Stamp stamp = StampOf(session);
@@ -541,11 +545,16 @@ bool FindWordSongs(CDbSession& session, const std::vector<std::string>& words, b
         }
         ReadSongRecords(session, *keep, stamp, keepable);
     }
+    // Both in order: many songs found are walked along with every song, a few looked for.
     const std::vector<uint32_t>& songs = keep->songRecords;
+    const bool many = found.size() * 8 >= songs.size();
     records.reserve(found.size());
     auto song = songs.begin();
     for (const int64_t record : found) {
-        song = std::lower_bound(song, songs.end(), record, [](uint32_t a, int64_t b) { return int64_t(a) < b; });
+        if (many)
+            while (song != songs.end() && int64_t(*song) < record) ++song;
+        else
+            song = std::lower_bound(song, songs.end(), record, [](uint32_t a, int64_t b) { return int64_t(a) < b; });
         if (song == songs.end()) break;
         if (int64_t(*song) == record) records.push_back(*song);
     }
