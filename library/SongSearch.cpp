@@ -424,12 +424,7 @@ CLyricSearchKeep* KeepOf(sqlite3* db)
         const auto it = Keeps().find(db);
         if (it != Keeps().end()) return it->second;
     }
-    fts5_api* api = nullptr;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT fts5(?1)", -1, &statement, nullptr) != SQLITE_OK) return nullptr;
-    sqlite3_bind_pointer(statement, 1, &api, "fts5_api_ptr", nullptr);
-    sqlite3_step(statement);
-    sqlite3_finalize(statement);
+    fts5_api* api = FullTextApi(db);
     if (!api) return nullptr;
     auto* keep = new CLyricSearchKeep;
     keep->db = db;
