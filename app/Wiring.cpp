@@ -24,6 +24,7 @@
 #include "library/SongLibrary.h"
 #include "library/SongLibrarySchema.h"
 #include "library/SongLoadSave.h"
+#include "library/SongSearch.h"
 #include "media/MediaEnvironment.h"
 #include "model/BibleItem.h"
 #include "model/Item.h"
@@ -150,6 +151,10 @@ void InstallSongLibraryConnections(const SubsystemWindowParts& windowParts)
             return ServiceStatus::Failed;
         // An old library is converted into a file beside it, which is the library from now on.
         SongLibraryPath = library.SongLibraryPath;
+        // The first lyric search should not wait for its statements and the index's records:
+        // they are readied when the program is next idle, long before a word is typed.
+        if (wxTheApp)
+            wxTheApp->CallAfter([] { ReadySongSearches(TheSongLibrary().SongLibrarySession); });
         return ServiceStatus::Done;
     };
     app.CloseSongLibrary = [] {

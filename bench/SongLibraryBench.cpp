@@ -83,9 +83,11 @@ bool ScaleFigures(CSongLibraryState& lib, CBenchSongMaker& maker, int from, cons
     const double kib = wxFileName::GetSize(path).ToDouble() / 1024 / kScaleSongs;
     std::printf("%-42s %6d songs  %.2f KB a song  (limit %.1f KB) %s\n", "library file", kScaleSongs, kib,
                 kKiBPerSongLimit, benchverdict::AtMost(kib, kKiBPerSongLimit));
-    // The first searches after the library opened, as at the program's start.
+    // The first searches after the library opened, as at the program's start, where the
+    // lyric searches are readied when the program is next idle.
     UpgradeSongLibrarySchema(false);
     CDbSession& s = lib.SongLibrarySession;
+    ReadySongSearches(s);
     // What the song finder's list waits for: the records found, and the texts of the rows
     // of its first page.
     auto search = [&](const char* text) { return ListFill(s, text); };
@@ -124,6 +126,7 @@ int main(int argc, char** argv)
         UpgradeSongLibrarySchema(false);
         if (!lib.SongLibraryReady) return 1;
         CDbSession& s = lib.SongLibrarySession;
+        ReadySongSearches(s); // as the program does when next idle
         const int rounds = getenv("SONG_BENCH_ROUNDS") ? atoi(getenv("SONG_BENCH_ROUNDS")) : 15;
         // SONG_BENCH_ROWS=1: every row's texts, as the searches that hand out whole rows.
         const bool wholeRows = getenv("SONG_BENCH_ROWS") != nullptr;

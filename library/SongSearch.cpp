@@ -3,10 +3,15 @@
 #include "base/TextFolding.h"
 #include "library/TextCompare.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -76,6 +81,42 @@ const char* const kLyricsOfThisSong =
     "EXISTS (SELECT 1 FROM SongFoldedLyrics WHERE SongFoldedLyrics.Record=Songs.Record AND "
     "FoldedStanzasLike(?1,SongFoldedLyrics.Stanzas))";
 
+// The statements of a search through the word index, prepared once per connection
+// (ReadySongSearches prepares them ahead).
+// The words of the vocabulary that hold ?1: its trigram index narrows and LIKE decides; a
+// text too short for a trigram reads every word.
+const char* const kWordsOfTrigramsSql = "SELECT Word FROM SongLyricWords WHERE WordID IN (SELECT rowid FROM "
+                                        "SongLyricWordParts WHERE SongLyricWordParts MATCH ?3) AND Word LIKE ?1 LIMIT ?2";
+const char* const kWordsOfLikeSql = "SELECT Word FROM SongLyricWords WHERE Word LIKE ?1 LIMIT ?2";
+// The songs of the words ?1 names, gathered on the first row (SongLyricRecords).
+const char* const kWordSongsSql =
+    "SELECT SongLyricRecords(SongLyricWordSearch) FROM SongLyricWordSearch WHERE SongLyricWordSearch MATCH ?1 LIMIT 1";
+// What tells the song records kept current, beside the connection's own count of changes.
+const char* const kFileStampSql = "SELECT data_version,schema_version FROM pragma_data_version,pragma_schema_version";
+const char* const kHighestSongSql = "SELECT max(Record) FROM Songs";
+// Whether a song is there, and every song's record: from the small index of the list
+// columns, whose pages the list reads too, where the table's own rows are spread over the
+// whole file with their long cues; a file without the index (kept read-only) reads the
+// table.
+const char* const kSongExistsSql = "SELECT 1 FROM Songs INDEXED BY SongListColumns WHERE Record=?1";
+const char* const kSongExistsInTableSql = "SELECT 1 FROM Songs WHERE Record=?1";
+const char* const kSongRecordsSql = "SELECT Record FROM Songs INDEXED BY SongListColumns";
+const char* const kSongRecordsOfTableSql = "SELECT Record FROM Songs";
+// The texts of a list row; likewise from the small index, or the table.
+const char* const kListRowSql =
+    "SELECT Title,Record,SongID,ModificationTime FROM Songs INDEXED BY SongListColumns WHERE Record=?";
+const char* const kListRowOfTableSql = "SELECT Title,Record,SongID,ModificationTime FROM Songs WHERE Record=?";
+
+// A statement of the first text, or of the second when the first does not prepare.
+std::unique_ptr<CDbStatement> StatementOrFallback(CDbSession& session, const char* sql, const char* fallback)
+{
+    try {
+        return std::make_unique<CDbStatement>(session, sql);
+    } catch (const COLEDBException&) {
+        return std::make_unique<CDbStatement>(session, fallback);
+    }
+}
+
 // A text column's UTF-8 bytes made the text CDbStatement::ColumnText makes of them, cut to
 // maxChars characters. Plain ASCII, nearly every title, id and time, is
 // widened directly: the general conversion costs more than finding the song.
@@ -104,13 +145,8 @@ bool FindLyricWords(CDbSession& session, const wxString& text, std::vector<std::
     words.clear();
     if (!IsLyricWordText(text.utf8_string())) return false;
     try {
-        // The vocabulary's trigram index narrows and LIKE decides; a text too short for a
-        // trigram reads every word.
         const std::string trigrams = TrigramQuery(text.utf8_string());
-        CDbStatement q(session, trigrams.empty()
-                                    ? "SELECT Word FROM SongLyricWords WHERE Word LIKE ?1 LIMIT ?2"
-                                    : "SELECT Word FROM SongLyricWords WHERE WordID IN (SELECT rowid FROM "
-                                      "SongLyricWordParts WHERE SongLyricWordParts MATCH ?3) AND Word LIKE ?1 LIMIT ?2");
+        CDbStatement q(session, trigrams.empty() ? kWordsOfLikeSql : kWordsOfTrigramsSql);
         q.Bind(1, "%" + text + "%");
         q.Bind(2, static_cast<long long>(kMaxLyricWords + 1));
         if (!trigrams.empty()) q.Bind(3, wxString::FromUTF8(trigrams));
@@ -294,6 +330,232 @@ bool IsCommonLyricText(CDbSession& session, const wxString& text)
 
 namespace {
 
+// What a connection keeps between its lyric searches: the records of the library's songs
+// as last read, and the records a word index look-up gathers. It is registered with the
+// connection's full-text module, which lets go of it when the connection closes, so a
+// connection opened later never meets what an earlier one kept.
+struct CLyricSearchKeep {
+    sqlite3* db = nullptr;
+    // The song records in order, and what told the file unchanged since they were read:
+    // the connection's own changes, other connections' commits and the schema.
+    struct Stamp {
+        int64_t changes = -1, dataVersion = -1, schemaVersion = -1;
+        bool operator==(const Stamp&) const = default;
+    };
+    std::vector<uint32_t> songRecords;
+    bool haveSongRecords = false;
+    Stamp stamp;
+    // Filled by SongLyricRecords() during the step of its statement.
+    std::vector<int64_t> found;
+};
+
+// Never destroyed: a connection closed while the program ends, after the statics made
+// later than its own are gone, still lets go of its keep here.
+std::mutex& KeepsLock()
+{
+    static auto* lock = new std::mutex;
+    return *lock;
+}
+
+std::unordered_map<sqlite3*, CLyricSearchKeep*>& Keeps()
+{
+    static auto* keeps = new std::unordered_map<sqlite3*, CLyricSearchKeep*>;
+    return *keeps;
+}
+
+void ForgetKeep(void* p)
+{
+    auto* keep = static_cast<CLyricSearchKeep*>(p);
+    {
+        const std::lock_guard<std::mutex> hold(KeepsLock());
+        const auto it = Keeps().find(keep->db);
+        if (it != Keeps().end() && it->second == keep) Keeps().erase(it);
+    }
+    delete keep;
+}
+
+int GatherRecord(const Fts5ExtensionApi* api, Fts5Context* fts, void* found)
+{
+    try {
+        static_cast<std::vector<int64_t>*>(found)->push_back(api->xRowid(fts));
+    } catch (const std::bad_alloc&) {
+        return SQLITE_NOMEM;
+    }
+    return SQLITE_OK;
+}
+
+// SongLyricRecords(table), on the first row of a word index query of words joined by OR:
+// gathers the rows of every word, in order and each once, into the connection's keep. The
+// index hands them over inside one step, where a row a step cost more than finding it.
+void SongLyricRecordsFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* ctx, int,
+                              sqlite3_value**)
+{
+    auto* keep = static_cast<CLyricSearchKeep*>(api->xUserData(fts));
+    std::vector<int64_t>& found = keep->found;
+    found.clear();
+    try {
+        for (int phrase = 0; phrase < api->xPhraseCount(fts); ++phrase) {
+            const auto from = static_cast<std::ptrdiff_t>(found.size());
+            const int rc = api->xQueryPhrase(fts, phrase, &found, GatherRecord);
+            if (rc != SQLITE_OK) {
+                found.clear();
+                sqlite3_result_error_code(ctx, rc);
+                return;
+            }
+            std::inplace_merge(found.begin(), found.begin() + from, found.end());
+        }
+        if (!std::is_sorted(found.begin(), found.end())) std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+    } catch (const std::bad_alloc&) {
+        found.clear();
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(found.size()));
+}
+
+// The keep of the connection, registered on first use; null when its full-text module
+// takes no function.
+CLyricSearchKeep* KeepOf(sqlite3* db)
+{
+    if (!db) return nullptr;
+    {
+        const std::lock_guard<std::mutex> hold(KeepsLock());
+        const auto it = Keeps().find(db);
+        if (it != Keeps().end()) return it->second;
+    }
+    fts5_api* api = FullTextApi(db);
+    if (!api) return nullptr;
+    auto* keep = new CLyricSearchKeep;
+    keep->db = db;
+    {
+        const std::lock_guard<std::mutex> hold(KeepsLock());
+        Keeps()[db] = keep;
+    }
+    // A function the module did not take is never handed back to ForgetKeep.
+    if (api->xCreateFunction(api, "SongLyricRecords", keep, SongLyricRecordsFunction, ForgetKeep) != SQLITE_OK) {
+        ForgetKeep(keep);
+        return nullptr;
+    }
+    return keep;
+}
+
+// One read transaction over the statements of a search, where each statement took and gave
+// back the file's lock on its own, a handful of system calls each time: a page of list rows
+// read one by one did so for every row. Inside a transaction of the caller it does nothing.
+class CReadTogether {
+public:
+    explicit CReadTogether(CDbSession& session) : m_db(session.Handle())
+    {
+        m_began = m_db && sqlite3_get_autocommit(m_db) &&
+                  sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~CReadTogether()
+    {
+        // Nothing was written: the end only lets go of the lock.
+        if (m_began && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    CReadTogether(const CReadTogether&) = delete;
+    CReadTogether& operator=(const CReadTogether&) = delete;
+
+private:
+    sqlite3* m_db;
+    bool m_began = false;
+};
+
+// Reads the record of every song into the keep, kept when no transaction of the caller
+// is open (what it reads may yet be rolled back), with the stamp it was read at.
+void ReadSongRecords(CDbSession& session, CLyricSearchKeep& keep, const CLyricSearchKeep::Stamp& stamp,
+                     bool keepable)
+{
+    keep.haveSongRecords = false;
+    std::vector<uint32_t>& songs = keep.songRecords;
+    songs.clear();
+    const std::unique_ptr<CDbStatement> all = StatementOrFallback(session, kSongRecordsSql, kSongRecordsOfTableSql);
+    while (all->Step()) songs.push_back(uint32_t(all->ColumnInt64(0)));
+    if (!std::is_sorted(songs.begin(), songs.end())) std::sort(songs.begin(), songs.end());
+    keep.haveSongRecords = keepable;
+    keep.stamp = stamp;
+}
+
+// What tells whether the file changed since the song records were read: the connection's
+// own changes, other connections' commits and the schema.
+CLyricSearchKeep::Stamp StampOf(CDbSession& session)
+{
+    CLyricSearchKeep::Stamp stamp;
+    stamp.changes = sqlite3_total_changes64(session.Handle());
+    CDbStatement q(session, kFileStampSql);
+    if (q.Step()) {
+        stamp.dataVersion = q.ColumnInt64(0);
+        stamp.schemaVersion = q.ColumnInt64(1);
+    }
+    return stamp;
+}
+
+// The records of the songs holding one of the words, in record order: the word index's
+// songs that the Songs table has, as the index joined to Songs gives them, without a
+// look-up in Songs for each. keepable: no transaction of the caller is open, so the song
+// records read may be kept. False when the connection cannot answer so.
+bool FindWordSongs(CDbSession& session, const std::vector<std::string>& words, bool keepable,
+                   std::vector<uint32_t>& records)
+{
+    records.clear();
+    CLyricSearchKeep* keep = KeepOf(session.Handle());
+    if (!keep) return false;
+    if (words.empty()) return true;
+    std::string match;
+    for (const std::string& word : words) {
+        match += match.empty() ? "\"" : " OR \"";
+        for (const char c : word) match += c == '"' ? "\"\"" : std::string(1, c);
+        match += '"';
+    }
+    // Gathered into the keep, whose room stays for the next search.
+    std::vector<int64_t>& found = keep->found;
+    found.clear();
+    {
+        CDbStatement q(session, kWordSongsSql);
+        q.Bind(1, wxString::FromUTF8(match));
+        q.Step(); // its first row gathers them all; none when no song holds a word
+    }
+    if (found.empty()) return true;
+    const CLyricSearchKeep::Stamp stamp = StampOf(session);
+    if (!(keepable && keep->haveSongRecords && keep->stamp == stamp)) {
+        // A few songs are looked up one by one; reading every record costs more until the
+        // words are in about one song of sixteen.
+        int64_t highest = 0;
+        {
+            CDbStatement q(session, kHighestSongSql);
+            if (q.Step()) highest = q.ColumnInt64(0);
+        }
+        if (int64_t(found.size()) * 16 < highest) {
+            const std::unique_ptr<CDbStatement> exists =
+                StatementOrFallback(session, kSongExistsSql, kSongExistsInTableSql);
+            for (const int64_t record : found) {
+                exists->Reset();
+                exists->Bind(1, static_cast<long long>(record));
+                if (exists->Step()) records.push_back(uint32_t(record));
+            }
+            return true;
+        }
+        ReadSongRecords(session, *keep, stamp, keepable);
+    }
+    // Both in order: many songs found are walked along with every song, a few looked for.
+    const std::vector<uint32_t>& songs = keep->songRecords;
+    const bool many = found.size() * 8 >= songs.size();
+    records.reserve(found.size());
+    auto song = songs.begin();
+    for (const int64_t record : found) {
+        if (many)
+            while (song != songs.end() && int64_t(*song) < record) ++song;
+        else
+            song = std::lower_bound(song, songs.end(), record, [](uint32_t a, int64_t b) { return int64_t(a) < b; });
+        if (song == songs.end()) break;
+        if (int64_t(*song) == record) records.push_back(*song);
+    }
+    return true;
+}
+
 // The statement of a search, ready to step (SearchSongLibrary, SearchSongRecords).
 std::unique_ptr<CDbStatement> PrepareSongSearch(CDbSession& session, const wxString& text, unsigned fields,
                                                 int groupId, bool onlyWithStanzas, bool recordsOnly)
@@ -337,6 +599,22 @@ std::vector<CSongSearchRow> SearchSongLibrary(CDbSession& session, const wxStrin
 std::vector<uint32_t> SearchSongRecords(CDbSession& session, const wxString& text, unsigned fields, int groupId,
                                         bool onlyWithStanzas)
 {
+    // The lyrics alone, in every group: a text within one word is answered by the word index
+    // and the song records, without a statement step for each song found. It reads few pages
+    // and leaves the file unmapped: mapped, the first such search after opening faulted in
+    // page after page and took four times as long. Should this way fail, the statement below
+    // answers, or raises the file's failure.
+    if (!text.empty() && (fields & kAllFields) == SONG_SEARCH_LYRICS && groupId < 0) {
+        std::vector<std::string> words;
+        std::vector<uint32_t> records;
+        try {
+            const bool keepable = session.IsOpen() && sqlite3_get_autocommit(session.Handle()) != 0;
+            const CReadTogether reads(session);
+            if (FindLyricWords(session, text, words) && FindWordSongs(session, words, keepable, records))
+                return records;
+        } catch (const COLEDBException&) {
+        }
+    }
     const std::unique_ptr<CDbStatement> query = PrepareSongSearch(session, text, fields, groupId, onlyWithStanzas, true);
     std::vector<uint32_t> records;
     while (query->Step()) records.push_back(uint32_t(query->ColumnInt64(1)));
@@ -346,16 +624,8 @@ std::vector<uint32_t> SearchSongRecords(CDbSession& session, const wxString& tex
 void ReadSongListRows(CDbSession& session, const uint32_t* records, size_t count, std::vector<CSongSearchRow>& rows)
 {
     if (count == 0) return;
-    // The small index of the list columns holds all they need; a file without it (kept
-    // read-only) reads the Songs rows.
-    std::unique_ptr<CDbStatement> lookUp;
-    try {
-        lookUp = std::make_unique<CDbStatement>(
-            session, "SELECT Title,Record,SongID,ModificationTime FROM Songs INDEXED BY SongListColumns WHERE Record=?");
-    } catch (const COLEDBException&) {
-        lookUp = std::make_unique<CDbStatement>(session,
-                                                "SELECT Title,Record,SongID,ModificationTime FROM Songs WHERE Record=?");
-    }
+    const CReadTogether reads(session);
+    const std::unique_ptr<CDbStatement> lookUp = StatementOrFallback(session, kListRowSql, kListRowOfTableSql);
     CDbStatement& query = *lookUp;
     for (size_t i = 0; i < count; ++i) {
         query.Reset();
@@ -412,4 +682,39 @@ void ReadSongTitleRows(CDbStatement& query, std::vector<CSongSearchRow>& rows)
         throw;
     }
     makeRows();
+}
+
+void ReadySongSearches(CDbSession& session)
+{
+    if (!session.IsOpen()) return;
+    try {
+        const bool keepable = sqlite3_get_autocommit(session.Handle()) != 0;
+        const CReadTogether reads(session);
+        CLyricSearchKeep* keep = KeepOf(session.Handle());
+        if (!keep) return;
+        // Prepared, each statement waits in the session's cache for the first search. Those
+        // of the word index look up a word, which reads the index's records of how it is
+        // stored as a search does first; one no stanza is likely to hold costs least.
+        for (const char* sql : {kWordsOfLikeSql, kHighestSongSql})
+            CDbStatement(session, sql);
+        StatementOrFallback(session, kSongExistsSql, kSongExistsInTableSql);
+        const wxString unlikely = "\"\x01\x01\x01\"";
+        {
+            CDbStatement words(session, kWordsOfTrigramsSql);
+            words.Bind(1, "%");
+            words.Bind(2, 1LL);
+            words.Bind(3, unlikely);
+            words.Step();
+        }
+        {
+            CDbStatement songs(session, kWordSongsSql);
+            songs.Bind(1, unlikely);
+            songs.Step();
+            keep->found.clear();
+        }
+        StatementOrFallback(session, kListRowSql, kListRowOfTableSql);
+        ReadSongRecords(session, *keep, StampOf(session), keepable);
+    } catch (const COLEDBException&) {
+        // The search itself reports what its file says.
+    }
 }

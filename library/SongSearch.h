@@ -100,3 +100,9 @@ std::vector<uint32_t> SearchSongRecords(CDbSession& session, const wxString& tex
 // Appends a row for each record, its texts as SearchSongLibrary reads them; a record no
 // song has any more gives a row of empty texts. A database failure raises COLEDBException.
 void ReadSongListRows(CDbSession& session, const uint32_t* records, size_t count, std::vector<CSongSearchRow>& rows);
+
+// Readies the session's first search of a text within one word: its statements prepared
+// and the word index's records of how it is stored read, and the records of the songs read
+// and kept for the searches that find many. The program runs it when idle after the library
+// opened; what fails is left to the search itself.
+void ReadySongSearches(CDbSession& session);

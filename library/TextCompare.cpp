@@ -499,18 +499,24 @@ int WordTokenizerTokenize(Fts5Tokenizer*, void* ctx, int, const char* text, int 
 
 bool RegisterWordTokenizer(sqlite3* db)
 {
-    fts5_api* api = nullptr;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT fts5(?1)", -1, &statement, nullptr) != SQLITE_OK) return false;
-    sqlite3_bind_pointer(statement, 1, &api, "fts5_api_ptr", nullptr);
-    sqlite3_step(statement);
-    sqlite3_finalize(statement);
+    fts5_api* api = FullTextApi(db);
     if (!api) return false;
     static fts5_tokenizer tokenizer = {WordTokenizerCreate, WordTokenizerDelete, WordTokenizerTokenize};
     return api->xCreateTokenizer(api, kLyricWordTokenizer, nullptr, &tokenizer, nullptr) == SQLITE_OK;
 }
 
 } // namespace
+
+fts5_api* FullTextApi(sqlite3* db)
+{
+    fts5_api* api = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT fts5(?1)", -1, &statement, nullptr) != SQLITE_OK) return nullptr;
+    sqlite3_bind_pointer(statement, 1, &api, "fts5_api_ptr", nullptr);
+    sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    return api;
+}
 
 bool IsLyricWordText(std::string_view text)
 {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 struct sqlite3;
+struct fts5_api;
 
 // The name of the collation that every text column of a library declares.
 inline constexpr const char* kLibraryCollation = "UNOCASE";
@@ -33,6 +34,10 @@ std::string FoldSearchText(std::string_view text);
 // The full-text tokenizer of the lyric word index: a text's runs between ASCII white space,
 // each folded by FoldSearchText.
 inline constexpr const char* kLyricWordTokenizer = "cantivo_words";
+
+// The full-text module of a connection, which takes its tokenizers and functions; null
+// when it cannot be reached.
+fts5_api* FullTextApi(sqlite3* db);
 
 // True when text (non-empty, without '%', '_' or ASCII white space) is found in a stanza
 // LIKE '%text%' exactly when it is found so in one of the stanza's words: the word index

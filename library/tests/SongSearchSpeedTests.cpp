@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -324,6 +326,59 @@ TEST_F(CommonWordSearchTest, RecordsAloneComeInTheOrderOfTheRowsAndReadBackTheSa
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0].Record, gone);
     EXPECT_TRUE(read[0].Title.empty() && read[0].SongID.empty());
+}
+
+// A connection keeps the song records between word searches: a song saved, edited or
+// deleted between two searches, through it or another connection, or deleted inside a
+// transaction that is rolled back, shows in the second search as plain LIKE finds it.
+TEST_F(CommonWordSearchTest, WordSearchesFollowEveryChangeBetweenThem)
+{
+    ReadySongSearches(Lib());
+    CDbSession other;
+    ASSERT_TRUE(OpenJetDatabase(other, path, false));
+    auto expectPlainLike = [&](const char* when) {
+        // "lord" is in most songs, "zephyr" in one: the two ways of telling which songs are there.
+        for (const char* t : {"lord", "LÖRD", "zephyr"}) {
+            const wxString text = wxString::FromUTF8(t);
+            const std::vector<uint32_t> found = SearchSongRecords(Lib(), text, SONG_SEARCH_LYRICS, -1, true);
+            EXPECT_TRUE(std::is_sorted(found.begin(), found.end())) << t << " " << when;
+            EXPECT_EQ(std::set<uint32_t>(found.begin(), found.end()),
+                      Found(text, SONG_SEARCH_LYRICS, -1, true, false, false))
+                << t << " " << when;
+        }
+    };
+    const auto deleteSong = [](CDbSession& session, int record) {
+        ExecuteSql(session, "DELETE FROM Songs WHERE Record=?", {record});
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"unchanged", [] {}},
+        {"song row deleted, its stanzas left", [&] { deleteSong(Lib(), records[0]); }},
+        {"song saved",
+         [&] {
+             const int record = InsertSongRecord("U-new", "New", "", "", "", "", "", 0, 0, 0, "");
+             InsertVerseRow(nullptr, record, 0, 1, "my lord and the zephyr", false);
+         }},
+        {"stanza edited", [&] { UpdateVerseText(records[1], 0, 1, "no more"); }},
+        {"deleted by another connection", [&] { deleteSong(other, records[2]); }},
+        {"saved again by another connection",
+         [&] { ExecuteSql(other, "INSERT INTO Songs(Record,SongID,Title) VALUES(?,'U-0','Back')", {records[0]}); }},
+        {"deleted inside a transaction rolled back",
+         [&] {
+             BeginTransaction(Lib());
+             deleteSong(Lib(), records[6]);
+             deleteSong(Lib(), records[5]);
+             expectPlainLike("inside the transaction");
+             AbortTransaction(Lib());
+         }},
+    };
+    for (const auto& c : changes) {
+        c.change();
+        expectPlainLike(c.name);
+        expectPlainLike(c.name); // and again, from what was kept
+    }
 }
 
 TEST_F(CommonWordSearchTest, FoldedLyricsFollowEveryChangeOfTheStanzas)
