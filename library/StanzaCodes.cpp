@@ -127,9 +127,14 @@ bool CCodedPhrase::Accepts(std::string_view pattern)
     m_pieces.clear();
     m_masks.clear();
     if (pattern.size() < 3 || pattern.front() != '%' || pattern.back() != '%') return false;
-    const std::string_view text = pattern.substr(1, pattern.size() - 2);
-    if (text.find_first_of("%_\t\n\v\f\r") != std::string_view::npos) return false;
-    if (text.front() == ' ' || text.back() == ' ' || text.find("  ") != std::string_view::npos) return false;
+    std::string_view text = pattern.substr(1, pattern.size() - 2);
+    if (text.find_first_of("%_\t\n\v\f\r") != std::string_view::npos || text.find("  ") != std::string_view::npos)
+        return false;
+    m_spaceBefore = text.front() == ' ';
+    m_spaceAfter = text.back() == ' ';
+    text.remove_prefix(m_spaceBefore ? 1 : 0);
+    if (!text.empty()) text.remove_suffix(m_spaceAfter ? 1 : 0);
+    if (text.empty()) return false;
     std::vector<std::string_view> parts;
     for (size_t start = 0;;) {
         const size_t space = text.find(' ', start);
@@ -137,34 +142,36 @@ bool CCodedPhrase::Accepts(std::string_view pattern)
         if (space == std::string_view::npos) break;
         start = space + 1;
     }
-    if (parts.size() > 64) return false;
-    const size_t n = parts.size();
-    for (size_t i = 0; i < n; ++i) {
+    if (parts.size() + (m_spaceBefore ? 1 : 0) > 64) return false;
+    if (m_spaceBefore) m_pieces.push_back(Piece{kAny, {}, {}, true});
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const bool openStart = i == 0 && !m_spaceBefore, openEnd = i + 1 == parts.size() && !m_spaceAfter;
         Piece& piece = m_pieces.emplace_back();
+        piece.kind = openStart && openEnd ? kWithin : openStart ? kEnding : openEnd ? kBeginning : kWhole;
         const std::string part(parts[i]);
-        const Kind kind = n == 1 ? kWithin : i == 0 ? kEnding : i + 1 == n ? kBeginning : kWhole;
-        piece.like = (kind == kWithin || kind == kEnding ? "%" : "") + part +
-                     (kind == kWithin || kind == kBeginning ? "%" : "");
+        piece.like = (openStart ? "%" : "") + part + (openEnd ? "%" : "");
         piece.needle = FoldSearchText(part);
         piece.canonical = IsCanonicalUtf8(part);
     }
-    m_goal = uint64_t(1) << (n - 1);
+    m_goal = uint64_t(1) << (m_pieces.size() - 1);
     m_masks.assign(1, 0); // WordID 0 is no word
     return true;
 }
 
-bool CCodedPhrase::Holds(const Piece& piece, Kind kind, std::string_view word, bool wordCanonical) const
+bool CCodedPhrase::Holds(const Piece& piece, std::string_view word, bool wordCanonical) const
 {
+    if (piece.kind == kAny) return true;
     // Byte comparison of the folded forms agrees with LIKE where both are in shortest form.
     if (!piece.canonical || !wordCanonical) return LikeMatch(piece.like, word);
     const std::string_view n = piece.needle;
-    switch (kind) {
+    switch (piece.kind) {
     case kWithin: return word.find(n) != std::string_view::npos;
     case kEnding: return word.size() >= n.size() && word.substr(word.size() - n.size()) == n;
     case kWhole: return word == n;
     case kBeginning: return word.substr(0, n.size()) == n;
+    case kAny: break;
     }
-    return false;
+    return true;
 }
 
 void CCodedPhrase::Update(const CLyricVocabulary& vocabulary, uint32_t upTo)
@@ -172,16 +179,13 @@ void CCodedPhrase::Update(const CLyricVocabulary& vocabulary, uint32_t upTo)
     const size_t from = m_masks.size();
     if (upTo < from) return;
     m_masks.resize(size_t(upTo) + 1, 0);
-    const size_t n = m_pieces.size();
     for (size_t id = from; id <= upTo; ++id) {
         if (!vocabulary.Has(uint32_t(id))) continue;
         const std::string_view word = vocabulary.Word(uint32_t(id));
         const bool canonical = IsCanonicalUtf8(word);
         uint64_t mask = 0;
-        for (size_t i = 0; i < n; ++i) {
-            const Kind kind = n == 1 ? kWithin : i == 0 ? kEnding : i + 1 == n ? kBeginning : kWhole;
-            if (Holds(m_pieces[i], kind, word, canonical)) mask |= uint64_t(1) << i;
-        }
+        for (size_t i = 0; i < m_pieces.size(); ++i)
+            if (Holds(m_pieces[i], word, canonical)) mask |= uint64_t(1) << i;
         m_masks[id] = mask;
     }
 }
@@ -191,22 +195,29 @@ int CCodedPhrase::Match(const unsigned char* codes, size_t size, uint32_t& beyon
     // Shift-and over the words of each stanza: bit i of state when the word just read
     // ends a run of the first i + 1 pieces, each word but the last followed by one space.
     const unsigned char* p = codes + 1;
-    const unsigned char* end = codes + size;
-    const uint64_t* masks = m_masks.data();
+    const unsigned char* const end = codes + size;
+    const uint64_t* const masks = m_masks.data();
     const size_t known = m_masks.size();
     uint64_t state = 0;
     while (p < end) {
+        // Codes of one or two bytes without a branch on which: they come mixed.
+        const unsigned b0 = p[0];
+        const unsigned b1 = p + 1 < end ? p[1] : 0;
+        const unsigned two = b0 >> 7;
         uint64_t v;
-        if (*p < 0x80) {
-            v = *p++;
-        } else if (!GetVarint(p, end, v)) {
-            return 0;
+        if (two & (b1 >> 7)) {
+            if (!GetVarint(p, end, v)) return 0;
+        } else {
+            v = (b0 & 0x7F) | ((b1 << 7) & (0u - two) & 0x3F80);
+            p += 1 + two;
         }
         if (v < 4) {
             state = 0;
             if (v == kSpaceRun) {
                 uint64_t n = 0;
-                if (!GetVarint(p, end, n) || n > uint64_t(end - p)) return 0;
+                if (!GetVarint(p, end, n) || n == 0 || n > uint64_t(end - p)) return 0;
+                // White space ending in a space may come before a text that begins with one.
+                if (m_spaceBefore && p[n - 1] == ' ') state = 1;
                 p += n;
             } else if (v != kStanzaEnd) {
                 return 0;
@@ -220,8 +231,17 @@ int CCodedPhrase::Match(const unsigned char* codes, size_t size, uint32_t& beyon
             return -1;
         }
         const uint64_t s = ((state << 1) | 1) & masks[id];
-        if (s & m_goal) return 1;
-        state = (v & 3) == kThenSpace ? s : 0;
+        const uint64_t then = v & 3;
+        if (s & m_goal) {
+            if (!m_spaceAfter || then == kThenSpace) return 1;
+            // A text that ends with a space: the white space after the word begins with one.
+            uint64_t next = 0, n = 0;
+            const unsigned char* q = p;
+            if (then == kThenNothing && GetVarint(q, end, next) && next == kSpaceRun && GetVarint(q, end, n) &&
+                n > 0 && n <= uint64_t(end - q) && *q == ' ')
+                return 1;
+        }
+        state = then == kThenSpace ? s : 0;
     }
     return 0;
 }

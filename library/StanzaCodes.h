@@ -53,9 +53,11 @@ bool DecodeStanzas(std::string_view codes, const CLyricVocabulary& vocabulary, s
                    uint32_t& missing);
 
 // A LIKE pattern '%text%' whose text is whole words and parts of words between single
-// spaces, matched on the codes: the first piece ends a word, the middle ones are words,
-// the last begins one (a text of one piece lies within one word). Other patterns are not
-// taken (Accepts).
+// spaces, matched on the codes: the first piece ends a word, the middle ones are words, the
+// last begins one (a text of one piece lies within one word). A space before the text
+// asks for white space ending in one before its first piece, which is then the start of a
+// word; a space after it, for white space beginning with one after the last. Other
+// patterns are not taken (Accepts).
 class CCodedPhrase {
 public:
     // False when the pattern is not of that form; the codes are then decoded and matched
@@ -70,16 +72,20 @@ public:
     void Forget() { m_masks.assign(1, 0); }
 
 private:
+    // Where a piece lies in its word: anywhere, at its end, the whole word, at its start;
+    // kAny: any word (the one before a text that begins with a space).
+    enum Kind : uint8_t { kWithin, kEnding, kWhole, kBeginning, kAny };
     struct Piece {
+        Kind kind = kWithin;
         std::string like;   // the piece as a pattern against one word
         std::string needle; // folded, for a byte comparison
         bool canonical = false;
     };
-    enum Kind : uint8_t { kWithin, kEnding, kWhole, kBeginning };
-    bool Holds(const Piece& piece, Kind kind, std::string_view word, bool wordCanonical) const;
+    bool Holds(const Piece& piece, std::string_view word, bool wordCanonical) const;
     std::vector<Piece> m_pieces;
-    std::vector<uint64_t> m_masks; // by WordID: bit i when the word holds piece i there
+    std::vector<uint64_t> m_masks; // by WordID: bit i when the word holds piece i as it should
     uint64_t m_goal = 0;
+    bool m_spaceBefore = false, m_spaceAfter = false;
 };
 
 // Codes a connection's packed stanzas as FoldedStanzas makes them, looking the words up in

@@ -85,7 +85,8 @@ std::string RandomText(std::mt19937& rng)
         t += word;
         if (n > 1) t += rng() % 10 == 0 ? kSpaces[rng() % std::size(kSpaces)] : " ";
     }
-    if (rng() % 12 == 0) t = " " + t;
+    if (rng() % 5 == 0) t = " " + t;
+    if (rng() % 5 == 0) t += " ";
     if (rng() % 12 == 0) t += "%";
     return t;
 }
@@ -187,12 +188,12 @@ TEST(StanzaCodes, MatchOnTheCodesAnswersAsLikeOverTheStanzas)
                                         << testing::PrintToString(stanzas);
         }
     }
-    EXPECT_GT(taken, 5000);
-    EXPECT_GT(found, 1000);
+    EXPECT_GT(taken, 4000);
+    EXPECT_GT(found, 600);
     // Texts the codes leave to the decoded stanzas.
     CCodedPhrase phrase;
-    for (const char* pattern : {"% of%", "%of %", "%of  light%", "%of\nlight%", "%of_light%", "%of%light%", "%%",
-                                "of light%", "%of light"})
+    for (const char* pattern : {"% %", "%  of%", "%of  %", "%of  light%", "%of\nlight%", "%of_light%",
+                                "%of%light%", "%%", "of light%", "%of light"})
         EXPECT_FALSE(phrase.Accepts(pattern)) << testing::PrintToString(pattern);
 }
 
