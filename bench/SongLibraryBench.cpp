@@ -64,9 +64,9 @@ void PrintFigure(const char* name, const Timing& t, double limitMs, bool judged 
                 t.worst, limitMs, judged ? benchverdict::AtMost(t.median, limitMs) : benchverdict::Reported());
 }
 
-// Texts of several words: whole words, a word's end and start, and one with a leading
-// space.
-const char* const kPhrases[] = {"river of light", "lord is", "of li", " of light"};
+// Texts of several words: whole words, a word's end and start, one with a leading space,
+// and one with a wildcard.
+const char* const kPhrases[] = {"river of light", "lord is", "of li", " of light", "river%light"};
 
 // A lyric search as the song finder's list makes it: the records of the songs found, and
 // the texts of the first page of rows.

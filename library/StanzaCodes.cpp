@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 using namespace stanzacodes;
@@ -54,8 +56,11 @@ void CLyricVocabulary::Add(uint32_t id, std::string_view word)
 {
     if (id < m_spans.size() || id > kMaxWordId) return;
     m_spans.resize(size_t(id) + 1);
-    m_spans[id] = Span{uint32_t(m_text.size()), uint32_t(word.size())};
+    const size_t at = m_text.size() >= kPadding ? m_text.size() - kPadding : 0;
+    m_text.resize(at);
+    m_spans[id] = Span{uint32_t(at), uint32_t(word.size())};
     m_text.append(word);
+    m_text.append(kPadding, '\0');
 }
 
 bool CLyricVocabulary::Extend(sqlite3* db)
@@ -75,51 +80,70 @@ bool CLyricVocabulary::Extend(sqlite3* db)
 
 bool DecodeStanzas(std::string_view codes, const CLyricVocabulary& vocabulary, std::string& packed, uint32_t& missing)
 {
-    packed.clear();
     missing = 0;
+    packed.clear();
     if (codes.empty() || !(static_cast<unsigned char>(codes[0]) & kStanzasCoded)) return false;
-    packed += char(static_cast<unsigned char>(codes[0]) & ~kStanzasCoded);
     const auto* p = reinterpret_cast<const unsigned char*>(codes.data()) + 1;
     const auto* end = reinterpret_cast<const unsigned char*>(codes.data()) + codes.size();
-    size_t stanzaStart = packed.size();
-    packed.append(4, '\0');
+    // Written through a pointer into room made ahead, the size set at the end: a song is
+    // some hundred words, each appended on its own cost more than finding them.
+    constexpr size_t kAhead = CLyricVocabulary::kPadding + 2;
+    packed.resize(std::max(packed.capacity(), codes.size() * 4 + 64));
+    size_t used = 0;
+    auto room = [&](size_t n) {
+        if (packed.size() < used + n) packed.resize(std::max(packed.size() * 2, used + n));
+        return packed.data() + used;
+    };
+    *room(1) = char(static_cast<unsigned char>(codes[0]) & ~kStanzasCoded);
+    used = 1;
+    size_t stanzaStart = used;
+    used += 4;
+    bool ended = false;
     auto endStanza = [&] {
-        const auto n = uint32_t(packed.size() - stanzaStart - 4);
+        const auto n = uint32_t(used - stanzaStart - 4);
         for (int k = 0; k < 4; ++k) packed[stanzaStart + k] = char((n >> (8 * k)) & 0xFF);
     };
     while (p < end) {
         uint64_t v = 0;
         if (!GetVarint(p, end, v)) return false;
+        ended = v == kStanzaEnd;
         if (v == kStanzaEnd) {
             endStanza();
-            if (p == end) return true;
-            stanzaStart = packed.size();
-            packed.append(4, '\0');
+            if (p == end) break;
+            room(4);
+            stanzaStart = used;
+            used += 4;
         } else if (v == kSpaceRun) {
             uint64_t n = 0;
             if (!GetVarint(p, end, n) || n > uint64_t(end - p)) return false;
-            packed.append(reinterpret_cast<const char*>(p), size_t(n));
+            std::memcpy(room(n), p, n);
+            used += n;
             p += n;
         } else if (v < 4) {
             return false;
         } else {
             const uint64_t id = v >> 2;
-            if (id > kMaxWordId) return false;
-            if (!vocabulary.Has(uint32_t(id))) {
-                missing = uint32_t(id);
+            if (id > kMaxWordId || !vocabulary.Has(uint32_t(id))) {
+                missing = id > kMaxWordId ? 0 : uint32_t(id);
                 return false;
             }
-            packed += vocabulary.Word(uint32_t(id));
-            static constexpr std::string_view kThen[] = {" ", "\n", "\r\n", ""};
-            packed += kThen[v & 3];
+            const std::string_view word = vocabulary.Word(uint32_t(id));
+            char* out = room(word.size() + kAhead);
+            if (word.size() <= CLyricVocabulary::kPadding)
+                std::memcpy(out, word.data(), CLyricVocabulary::kPadding);
+            else
+                std::memcpy(out, word.data(), word.size());
+            out += word.size();
+            static constexpr char kThen[4][2] = {{' ', 0}, {'\n', 0}, {'\r', '\n'}, {0, 0}};
+            static constexpr size_t kThenSize[4] = {1, 1, 2, 0};
+            std::memcpy(out, kThen[v & 3], 2);
+            used += word.size() + kThenSize[v & 3];
         }
     }
     // A song without stanzas has no codes at all; any other ends with a stanza's end.
-    if (packed.size() == 5) {
-        packed.resize(1);
-        return true;
-    }
-    return false;
+    if (!ended && used != 5) return false;
+    packed.resize(ended ? used : 1);
+    return true;
 }
 
 bool CCodedPhrase::Accepts(std::string_view pattern)

@@ -27,7 +27,10 @@ public:
     // The highest WordID read; words above it are read by Extend.
     uint32_t Last() const { return uint32_t(m_spans.empty() ? 0 : m_spans.size() - 1); }
     bool Has(uint32_t id) const { return id < m_spans.size() && m_spans[id].size != kMissing; }
+    // At least kPadding readable bytes follow each word, so a short word is copied whole
+    // in one fixed-size move.
     std::string_view Word(uint32_t id) const { return {m_text.data() + m_spans[id].offset, m_spans[id].size}; }
+    static constexpr size_t kPadding = 16;
     // Adds a word; ids come in rising order.
     void Add(uint32_t id, std::string_view word);
     // Reads the words above Last() from the connection's SongLyricWords; false on a failure.
