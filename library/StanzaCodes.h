@@ -88,7 +88,7 @@ private:
     std::vector<Piece> m_pieces;
     std::vector<uint64_t> m_masks; // by WordID: bit i when the word holds piece i as it should
     uint64_t m_goal = 0;
-    bool m_spaceBefore = false, m_spaceAfter = false;
+    bool m_spaceBefore = false, m_spaceAfter = false, m_byCharacter = false;
 };
 
 // Codes a connection's packed stanzas as FoldedStanzas makes them, looking the words up in

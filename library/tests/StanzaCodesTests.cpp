@@ -161,9 +161,10 @@ TEST(StanzaCodes, MatchOnTheCodesAnswersAsLikeOverTheStanzas)
     std::mt19937 rng(5);
     int taken = 0, found = 0;
     for (int song = 0; song < 400; ++song) {
-        std::vector<std::string> stanzas(1 + rng() % 3);
+        std::vector<std::string> stanzas(1 + rng() % 5);
         for (std::string& s : stanzas) s = RandomStanza(rng);
-        TestWords words;
+        // WordIDs of codes of one, two and three bytes.
+        TestWords words(song % 3 == 0 ? 1 : song % 3 == 1 ? 20 : 5000);
         for (const std::string& s : stanzas) words.Add(s);
         std::string codes;
         ASSERT_TRUE(EncodeStanzas(Packed(stanzas), words, codes));
