@@ -5,7 +5,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <new>
 
@@ -230,9 +229,31 @@ int CCodedPhrase::Match(const unsigned char* codes, size_t size, uint32_t& beyon
     const uint64_t* const masks = m_masks.data();
     const size_t known = m_masks.size();
     uint64_t state = 0;
-    // A word's code; after: just past it. 1 found, 0 not here, -1 a WordID beyond the
-    // words looked at, 2 read on.
-    auto word = [&](uint64_t v, const unsigned char* after) -> int {
+    while (p < end) {
+        // Codes of one or two bytes without a branch on which: they come mixed.
+        const unsigned b0 = p[0];
+        const unsigned b1 = p + 1 < end ? p[1] : 0;
+        const unsigned two = b0 >> 7;
+        uint64_t v;
+        if (two & (b1 >> 7)) {
+            if (!GetVarint(p, end, v)) return 0;
+        } else {
+            v = (b0 & 0x7F) | ((b1 << 7) & (0u - two) & 0x3F80);
+            p += 1 + two;
+        }
+        if (v < 4) {
+            state = 0;
+            if (v == kSpaceRun) {
+                uint64_t n = 0;
+                if (!GetVarint(p, end, n) || n == 0 || n > uint64_t(end - p)) return 0;
+                // White space ending in a space may come before a text that begins with one.
+                if (m_spaceBefore && p[n - 1] == ' ') state = 1;
+                p += n;
+            } else if (v != kStanzaEnd) {
+                return 0;
+            }
+            continue;
+        }
         const uint64_t id = v >> 2;
         if (id >= known) {
             if (id > kMaxWordId) return 0;
@@ -245,65 +266,12 @@ int CCodedPhrase::Match(const unsigned char* codes, size_t size, uint32_t& beyon
             if (!m_spaceAfter || then == kThenSpace) return 1;
             // A text that ends with a space: the white space after the word begins with one.
             uint64_t next = 0, n = 0;
-            if (then == kThenNothing && GetVarint(after, end, next) && next == kSpaceRun &&
-                GetVarint(after, end, n) && n > 0 && n <= uint64_t(end - after) && *after == ' ')
+            const unsigned char* q = p;
+            if (then == kThenNothing && GetVarint(q, end, next) && next == kSpaceRun && GetVarint(q, end, n) &&
+                n > 0 && n <= uint64_t(end - q) && *q == ' ')
                 return 1;
         }
         state = then == kThenSpace ? s : 0;
-        return 2;
-    };
-    // A code below 4 at p, read already; false when damaged.
-    auto control = [&](uint64_t v) {
-        state = 0;
-        if (v == kStanzaEnd) return true;
-        uint64_t n = 0;
-        if (v != kSpaceRun || !GetVarint(p, end, n) || n == 0 || n > uint64_t(end - p)) return false;
-        // White space ending in a space may come before a text that begins with one.
-        if (m_spaceBefore && p[n - 1] == ' ') state = 1;
-        p += n;
-        return true;
-    };
-    // Eight bytes at a time: the codes' ends are the bytes without their top bit, found
-    // in a register, so reading a code does not wait for the load of the one before.
-    while (end - p >= 8) {
-        uint64_t w;
-        std::memcpy(&w, p, 8);
-        uint64_t stops = ~w & 0x8080808080808080ull;
-        if (!stops) return 0; // no code is that long
-        unsigned pos = 0;
-        uint64_t pending = 4;
-        do {
-            const unsigned last = unsigned(std::countr_zero(stops)) >> 3;
-            stops &= stops - 1;
-            const uint64_t bytes = w >> (8 * pos);
-            uint64_t v = bytes & 0x7F;
-            if (last > pos) {
-                v |= (bytes >> 1) & 0x3F80;
-                for (unsigned k = pos + 2; k <= last; ++k) v |= ((w >> (8 * k)) & 0x7F) << (7 * (k - pos));
-            }
-            pos = last + 1;
-            if (v >= 4) {
-                const int found = word(v, p + pos);
-                if (found != 2) return found;
-            } else if (v == kStanzaEnd) {
-                state = 0;
-            } else {
-                pending = v;
-                break;
-            }
-        } while (stops);
-        p += pos;
-        if (pending < 4 && !control(pending)) return 0;
-    }
-    while (p < end) {
-        uint64_t v = 0;
-        if (!GetVarint(p, end, v)) return 0;
-        if (v < 4) {
-            if (!control(v)) return 0;
-            continue;
-        }
-        const int found = word(v, p);
-        if (found != 2) return found;
     }
     return 0;
 }
