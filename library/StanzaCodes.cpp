@@ -12,6 +12,8 @@ using namespace stanzacodes;
 
 namespace {
 
+constexpr size_t kMaxKeptWords = 4096;
+
 // Reads a code at p; false past end or on a code longer than 64 bits.
 inline bool GetVarint(const unsigned char*& p, const unsigned char* end, uint64_t& v)
 {
@@ -325,7 +327,10 @@ bool CStanzaCoder::Code(sqlite3* db, std::string_view packed, std::string& codes
         const int64_t id = sqlite3_step(q) == SQLITE_ROW ? sqlite3_column_int64(q, 0) : 0;
         sqlite3_reset(q);
         // A word found is kept; one missing is not, as it may yet join within the statement.
+        // The words kept stay in memory until another statement codes a song: a few
+        // thousand at most.
         const uint32_t found = id > 0 && id <= int64_t(kMaxWordId) ? uint32_t(id) : 0;
+        if (m_ids.size() >= kMaxKeptWords) m_ids = {};
         if (found) m_ids.emplace(key, found);
         return found;
     };
