@@ -7,7 +7,8 @@
 // within 1 ms (the first search after the library opened and repeated) and "lord",
 // which 45,000 songs hold, within 10 ms repeated, each as the song finder's list makes it
 // (the records found and the texts of its first page); the first "lord" after the opening
-// and "lord" with every row's texts are reported beside them.
+// and "lord" with every row's texts are reported beside them, and so are lyric searches
+// for texts of several words, which the song finder runs as the user types.
 // SONG_BENCH_ONE_BY_ONE=1 also times 500 songs saved each in its own transaction.
 #include "bench/BenchSongLibrary.h"
 #include "bench/BenchVerdict.h"
@@ -27,6 +28,8 @@
 #include <memory>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -49,11 +52,21 @@ template <typename F> Timing Measure(F&& run)
     return {ms.front(), ms[ms.size() / 2], ms.back(), rows};
 }
 
+// limitMs 0: a figure printed without a limit.
 void PrintFigure(const char* name, const Timing& t, double limitMs, bool judged = true)
 {
+    if (limitMs <= 0) {
+        std::printf("%-42s %6zu songs  median %7.2f ms  worst %7.2f ms  %s\n", name, t.rows, t.median, t.worst,
+                    benchverdict::Reported());
+        return;
+    }
     std::printf("%-42s %6zu songs  median %7.2f ms  worst %7.2f ms  (limit %.0f ms) %s\n", name, t.rows, t.median,
                 t.worst, limitMs, judged ? benchverdict::AtMost(t.median, limitMs) : benchverdict::Reported());
 }
+
+// Texts of several words: whole words, a word's end and start, one with a leading space,
+// and one with a wildcard.
+const char* const kPhrases[] = {"river of light", "lord is", "of li", " of light", "river%light"};
 
 // A lyric search as the song finder's list makes it: the records of the songs found, and
 // the texts of the first page of rows.
@@ -110,6 +123,10 @@ bool ScaleFigures(CSongLibraryState& lib, CBenchSongMaker& maker, int from, cons
     PrintFigure("50,000 songs: \"lord\", first after opening", commonFirst, 10, false);
     PrintFigure("50,000 songs: \"lord\" repeated", common, 10);
     PrintFigure("50,000 songs: \"lord\" with every row's texts", commonRows, 10, false);
+    for (const char* phrase : kPhrases) {
+        const std::string name = std::string("50,000 songs: \"") + phrase + "\"";
+        PrintFigure(name.c_str(), Measure([&] { return search(phrase); }), 0, false);
+    }
     return kib <= kKiBPerSongLimit && rareFirst.median <= 1 && rare.median <= 1 && common.median <= 10;
 }
 
@@ -130,7 +147,9 @@ int main(int argc, char** argv)
         const int rounds = getenv("SONG_BENCH_ROUNDS") ? atoi(getenv("SONG_BENCH_ROUNDS")) : 15;
         // SONG_BENCH_ROWS=1: every row's texts, as the searches that hand out whole rows.
         const bool wholeRows = getenv("SONG_BENCH_ROWS") != nullptr;
-        for (const char* text : {"zephyrine", "lord"}) {
+        std::vector<const char*> texts = {"zephyrine", "lord"};
+        texts.insert(texts.end(), std::begin(kPhrases), std::end(kPhrases));
+        for (const char* text : texts) {
             std::vector<double> ms;
             size_t rows = 0;
             for (int i = 0; i < rounds; ++i) {
@@ -139,7 +158,7 @@ int main(int argc, char** argv)
                                  : ListFill(s, text);
                 ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             }
-            std::printf("%-10s %6zu songs  first %7.2f ms", text, rows, ms.front());
+            std::printf("%-16s %6zu songs  first %7.2f ms", text, rows, ms.front());
             std::sort(ms.begin() + 1, ms.end());
             std::printf("  then median %7.2f ms\n", ms[1 + (ms.size() - 1) / 2]);
         }

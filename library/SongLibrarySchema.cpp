@@ -103,7 +103,9 @@ const char* const kLyricSearchForm = "content='SongLyricSearchText'";
 
 // Each song's stanzas folded to lower case and packed into one blob (FoldedStanzas), so a
 // lyric search checks a song in one pass instead of matching every stanza row. One row
-// per song that has stanzas.
+// per song that has stanzas. The blob is coded with the vocabulary SongLyricWords
+// (library/StanzaCodes.h), so each statement that writes it runs after the song's words
+// joined the vocabulary.
 const char* const kFoldedLyrics[] = {
     "CREATE TABLE SongFoldedLyrics(Record INTEGER PRIMARY KEY,Stanzas BLOB)",
     "INSERT INTO SongFoldedLyrics(Record,Stanzas) SELECT Record,FoldedStanzas(Text) FROM Verses "
@@ -181,7 +183,10 @@ const char* const kSearchTriggers[] = {
     "DELETE FROM SongFoldedLyrics WHERE Record=OLD.Record; "
     "INSERT INTO SongFoldedLyrics(Record,Stanzas) SELECT Record,FoldedStanzas(Text) FROM Verses "
     "WHERE Record=OLD.Record GROUP BY Record; END",
-    // The word index, as the trigram one; new words join the vocabulary.
+    // The word index, as the trigram one; new words join the vocabulary. Made after the
+    // triggers of the folded lyrics, these run before them, so a stanza's new words are
+    // there to code its song; were it otherwise, the song would stay plain, which the
+    // search reads as well.
     "CREATE TRIGGER SongLyricWordsForgetInsert BEFORE INSERT ON Verses WHEN NOT SongSearchPaused() BEGIN "
     "DELETE FROM SongLyricWordSearch WHERE rowid=NEW.Record; END",
     "CREATE TRIGGER SongLyricWordsForgetUpdate BEFORE UPDATE OF Record,Text ON Verses WHEN NOT SongSearchPaused() "
@@ -242,7 +247,7 @@ bool HasCurrentTriggers(CDbSession& session)
 // The form of the file this program writes. A library found at this mark skips the
 // steps below that bring older files up to date (each of them reads the schema, and the
 // refold looks through every song); raise it whenever a step is added or changed.
-constexpr int kCurrentLibraryForm = 4003;
+constexpr int kCurrentLibraryForm = 4004;
 
 int LibraryForm(CDbSession& session)
 {
@@ -313,6 +318,24 @@ void RefoldOlderLyrics(CDbSession& session)
         ExecuteSql(session, "DELETE FROM SongFoldedLyrics");
         ExecuteSql(session, "INSERT INTO SongFoldedLyrics(Record,Stanzas) SELECT Record,FoldedStanzas(Text) FROM Verses "
                             "WHERE Record IS NOT NULL GROUP BY Record");
+        transaction.Commit();
+    } catch (const COLEDBException&) {
+    }
+}
+
+// Folded lyrics written before they were coded (flags 0x02 or 0x03) are packed again, now
+// coded, in one transaction. A song with a word the vocabulary lacks stays plain, which the
+// search reads as well. Silent, as the refold.
+void CodePlainLyrics(CDbSession& session)
+{
+    try {
+        if (!HasTable(session, "SongFoldedLyrics") || !HasLyricWordTables(session)) return;
+        CDbStatement plain(session,
+                           "SELECT 1 FROM SongFoldedLyrics WHERE hex(substr(Stanzas,1,1)) IN ('02','03') LIMIT 1");
+        if (!plain.Step()) return;
+        CLocalTransaction transaction(session);
+        ExecuteSql(session, "DELETE FROM SongFoldedLyrics");
+        ExecuteSql(session, kFoldedLyrics[1]);
         transaction.Commit();
     } catch (const COLEDBException&) {
     }
@@ -409,6 +432,11 @@ void EnsureSongLibraryIndexes(CDbSession& session)
             CLocalTransaction transaction(session);
             for (const char* table : kLyricWordTables) ExecuteSql(session, std::string("DROP TABLE IF EXISTS ") + table);
             for (const char* sql : kLyricWordSearch) ExecuteSql(session, sql);
+            // The words are numbered anew: the folded lyrics are coded again with them.
+            if (HasTable(session, "SongFoldedLyrics")) {
+                ExecuteSql(session, "DELETE FROM SongFoldedLyrics");
+                ExecuteSql(session, kFoldedLyrics[1]);
+            }
             transaction.Commit();
         }
     } catch (const COLEDBException&) {
@@ -429,6 +457,7 @@ void EnsureSongLibraryIndexes(CDbSession& session)
     } catch (const COLEDBException&) {
     }
     RefoldOlderLyrics(session);
+    CodePlainLyrics(session);
 }
 
 CSongSearchPause::CSongSearchPause(CDbSession& session) : m_session(session)

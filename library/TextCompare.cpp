@@ -1,6 +1,7 @@
 #include "library/TextCompare.h"
 
 #include "base/TextFolding.h"
+#include "library/StanzaCodes.h"
 
 #include <sqlite3.h>
 
@@ -133,27 +134,10 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_int(ctx, LikeMatch(pat, txt, escape) ? 1 : 0);
 }
 
-// True when every character is in its shortest UTF-8 form, so that a byte search finds
-// exactly the character matches.
-bool IsCanonicalUtf8(std::string_view s)
-{
-    for (size_t i = 0; i < s.size();) {
-        const auto lead = static_cast<unsigned char>(s[i]);
-        const size_t start = i;
-        const char32_t c = NextChar(s, i);
-        const size_t len = i - start;
-        const size_t shortest = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-        if (len != shortest || (len == 4 && lead >= 0xF8)) return false;
-    }
-    return true;
-}
-
-// The packed stanzas of a song: a flags byte, then each folded stanza as a 4-byte
-// little-endian length and its bytes. Lengths rather than a separator, since no byte is
-// sure never to occur in a stanza. Blobs of older files lack kStanzasQuotesFolded: their
-// stanzas still hold typographic quote marks.
-constexpr unsigned char kStanzasCanonical = 0x1;
-constexpr unsigned char kStanzasQuotesFolded = 0x2;
+// The packed stanzas of a song: a flags byte (library/StanzaCodes.h), then each folded
+// stanza as a 4-byte little-endian length and its bytes. Lengths rather than a separator,
+// since no byte is sure never to occur in a stanza. The library keeps them coded
+// (StanzaCodes); a search decodes a song only for a text the codes cannot answer.
 
 void AppendStanza(std::string& packed, std::string_view text)
 {
@@ -203,6 +187,13 @@ struct CStanzaPattern {
     bool asciiNeedle = false;
     bool quoteNeedle = false;
 
+    // For coded stanzas, made at the first: the vocabulary and, when the codes answer the
+    // text, its pieces' words; else a buffer the songs are decoded into.
+    std::shared_ptr<CLyricVocabulary> vocabulary;
+    CCodedPhrase coded;
+    bool phrase = false;
+    std::string decoded;
+
     explicit CStanzaPattern(std::string_view p) : pattern(p)
     {
         const size_t first = p.find_first_not_of('%');
@@ -214,6 +205,46 @@ struct CStanzaPattern {
         asciiNeedle = IsAscii(word);
         quoteNeedle = HasQuoteMark(word);
         needle = FoldSearchText(word);
+    }
+
+    // Coded stanzas: matched on the codes when the text allows, else decoded first.
+    bool MatchesCoded(const unsigned char* data, size_t size, sqlite3* db, CConnectionVocabulary& words)
+    {
+        if (!vocabulary) {
+            vocabulary = words.ForSearch(db);
+            phrase = coded.Accepts(pattern);
+            if (phrase) coded.Update(*vocabulary, vocabulary->Last());
+        }
+        // A WordID beyond the words read: a song saved since; read the words again.
+        auto readAgain = [&] {
+            const std::shared_ptr<CLyricVocabulary> before = vocabulary;
+            vocabulary = CConnectionVocabulary::MayRollBack(db) ? words.ForSearch(db) : vocabulary;
+            if (vocabulary == before) vocabulary->Extend(db);
+            if (!phrase) return;
+            if (vocabulary != before) coded.Forget();
+            coded.Update(*vocabulary, vocabulary->Last());
+        };
+        if (phrase) {
+            uint32_t beyond = 0;
+            int found = coded.Match(data, size, beyond);
+            if (found < 0) {
+                readAgain();
+                found = coded.Match(data, size, beyond);
+            }
+            if (found < 0) {
+                coded.Update(*vocabulary, beyond); // a word the vocabulary lacks matches nothing
+                found = coded.Match(data, size, beyond);
+            }
+            return found > 0;
+        }
+        const std::string_view codes(reinterpret_cast<const char*>(data), size);
+        uint32_t missing = 0;
+        if (!DecodeStanzas(codes, *vocabulary, decoded, missing)) {
+            if (missing == 0) return false;
+            readAgain();
+            if (!DecodeStanzas(codes, *vocabulary, decoded, missing)) return false;
+        }
+        return Matches(reinterpret_cast<const unsigned char*>(decoded.data()), decoded.size());
     }
 
     bool Matches(const unsigned char* data, size_t size) const
@@ -273,6 +304,18 @@ void FoldedStanzasFinal(sqlite3_context* ctx)
         sqlite3_result_blob(ctx, &kEmpty, 1, SQLITE_TRANSIENT);
         return;
     }
+    try {
+        // Coded with the vocabulary where it holds every word, else plain.
+        std::string codes;
+        auto* coder = static_cast<CStanzaCoder*>(sqlite3_user_data(ctx));
+        if (coder->Code(sqlite3_context_db_handle(ctx), *packed, codes)) {
+            sqlite3_result_blob64(ctx, codes.data(), codes.size(), SQLITE_TRANSIENT);
+            return;
+        }
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
     sqlite3_result_blob64(ctx, packed->data(), packed->size(), SQLITE_TRANSIENT);
 }
 
@@ -281,7 +324,7 @@ void FoldedStanzasLikeFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
     const auto* pat = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     if (!pat || sqlite3_value_type(argv[1]) == SQLITE_NULL) return; // NULL
     // The pattern is the same for every row of a search: prepared once and kept with it.
-    const auto* prepared = static_cast<const CStanzaPattern*>(sqlite3_get_auxdata(ctx, 0));
+    auto* prepared = static_cast<CStanzaPattern*>(sqlite3_get_auxdata(ctx, 0));
     std::unique_ptr<CStanzaPattern> fresh;
     if (!prepared) {
         try {
@@ -294,7 +337,16 @@ void FoldedStanzasLikeFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
     }
     const auto* data = static_cast<const unsigned char*>(sqlite3_value_blob(argv[1]));
     const auto size = static_cast<size_t>(sqlite3_value_bytes(argv[1]));
-    const bool match = prepared->Matches(data, size);
+    bool match = false;
+    try {
+        match = size > 0 && (data[0] & kStanzasCoded)
+                    ? prepared->MatchesCoded(data, size, sqlite3_context_db_handle(ctx),
+                                             *static_cast<CConnectionVocabulary*>(sqlite3_user_data(ctx)))
+                    : prepared->Matches(data, size);
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
     sqlite3_result_int(ctx, match ? 1 : 0);
     // Last: SQLite may free it at once.
     if (fresh) sqlite3_set_auxdata(ctx, 0, fresh.release(), [](void* p) { delete static_cast<CStanzaPattern*>(p); });
@@ -395,6 +447,19 @@ std::string FoldText(std::string_view text)
 std::string FoldSearchText(std::string_view text)
 {
     return FoldQuoteMarks(FoldText(text));
+}
+
+bool IsCanonicalUtf8(std::string_view s)
+{
+    for (size_t i = 0; i < s.size();) {
+        const auto lead = static_cast<unsigned char>(s[i]);
+        const size_t start = i;
+        const char32_t c = NextChar(s, i);
+        const size_t len = i - start;
+        const size_t shortest = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        if (len != shortest || (len == 4 && lead >= 0xF8)) return false;
+    }
+    return true;
 }
 
 namespace {
@@ -563,10 +628,14 @@ bool RegisterTextFunctions(sqlite3* db)
     return sqlite3_create_collation(db, kLibraryCollation, SQLITE_UTF8, nullptr, CollationFunction) == SQLITE_OK &&
            sqlite3_create_function(db, "like", 2, flags, nullptr, LikeFunction, nullptr, nullptr) == SQLITE_OK &&
            sqlite3_create_function(db, "like", 3, flags, nullptr, LikeFunction, nullptr, nullptr) == SQLITE_OK &&
-           sqlite3_create_function(db, "FoldedStanzas", 1, flags, nullptr, nullptr, FoldedStanzasStep,
-                                   FoldedStanzasFinal) == SQLITE_OK &&
-           sqlite3_create_function(db, "FoldedStanzasLike", 2, flags, nullptr, FoldedStanzasLikeFunction, nullptr,
-                                   nullptr) == SQLITE_OK &&
+           // Not deterministic: its codes follow the vocabulary.
+           sqlite3_create_function_v2(db, "FoldedStanzas", 1, SQLITE_UTF8 | SQLITE_INNOCUOUS, new CStanzaCoder,
+                                      nullptr, FoldedStanzasStep, FoldedStanzasFinal,
+                                      [](void* p) { delete static_cast<CStanzaCoder*>(p); }) == SQLITE_OK &&
+           sqlite3_create_function_v2(db, "FoldedStanzasLike", 2, flags, new CConnectionVocabulary,
+                                      FoldedStanzasLikeFunction, nullptr, nullptr,
+                                      [](void* p) { delete static_cast<CConnectionVocabulary*>(p); }) == SQLITE_OK &&
+
            sqlite3_create_function(db, "LyricWords", 1, flags, nullptr, nullptr, LyricWordsStep, LyricWordsFinal) ==
                SQLITE_OK &&
            RegisterWordTokenizer(db);

@@ -31,6 +31,10 @@ std::string FoldText(std::string_view text);
 // the lyric search hold. Shorter than the text where a mark was folded.
 std::string FoldSearchText(std::string_view text);
 
+// True when every character is in its shortest UTF-8 form, so that a byte search finds
+// exactly the character matches.
+bool IsCanonicalUtf8(std::string_view s);
+
 // The full-text tokenizer of the lyric word index: a text's runs between ASCII white space,
 // each folded by FoldSearchText.
 inline constexpr const char* kLyricWordTokenizer = "cantivo_words";
@@ -46,8 +50,10 @@ bool IsLyricWordText(std::string_view text);
 
 // Registers on a connection: the collation; LIKE replaced; the aggregate
 // FoldedStanzas(text), which packs a song's stanzas, each folded by FoldSearchText, into
-// one blob; and FoldedStanzasLike(pattern, blob), true when one of the packed stanzas is
-// LIKE the pattern. Also the per-connection flag of the search index triggers:
+// one blob, coded with the connection's vocabulary where it holds every word
+// (library/StanzaCodes.h); and FoldedStanzasLike(pattern, blob), true when one of the
+// packed stanzas, plain or coded, is LIKE the pattern. Also the per-connection flag of the
+// search index triggers:
 // SongSearchPaused() reads it, PauseSongSearch(on) sets it (program statements only) and
 // gives the old value. And the lyric words: the aggregate LyricWords(text), a JSON array of
 // the distinct folded words of its texts, and the tokenizer kLyricWordTokenizer that splits

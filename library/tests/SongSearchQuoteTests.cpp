@@ -3,6 +3,7 @@
 // passing for a shorter result.
 #include "base/TextFolding.h"
 #include "library/SongSearch.h"
+#include "library/StanzaCodes.h"
 #include "library/SongTable.h"
 #include "library/TextCompare.h"
 #include "library/tests/LibraryTestSupport.h"
@@ -197,12 +198,18 @@ TEST_F(QuoteSearchTest, OlderLibraryFoldedLyricsAnswerAndAreFoldedAgain)
     ExecuteSql(Lib(), "PRAGMA user_version=0");
     UpgradeSongLibrarySchema(false);
     ASSERT_TRUE(TheSongLibrary().SongLibraryReady);
-    EXPECT_EQ(CountRows(Lib(), "SELECT count(*) FROM SongFoldedLyrics WHERE hex(substr(Stanzas,1,1))='03'"),
+    // Current blobs are coded with the vocabulary (0x04) and decode to the folded stanza.
+    EXPECT_EQ(CountRows(Lib(), "SELECT count(*) FROM SongFoldedLyrics WHERE hex(substr(Stanzas,1,1))='07'"),
               int64_t(records.size()));
     CDbStatement packed(Lib(), "SELECT Stanzas FROM SongFoldedLyrics WHERE Record=?");
     packed.Bind(1, records[2]);
     ASSERT_TRUE(packed.Step());
-    EXPECT_EQ(std::string(packed.ColumnBytes(0).substr(5)), "it is the lord's house");
+    CLyricVocabulary vocabulary;
+    ASSERT_TRUE(vocabulary.Extend(Lib().Handle()));
+    std::string plain;
+    uint32_t missing = 0;
+    ASSERT_TRUE(DecodeStanzas(packed.ColumnBytes(0), vocabulary, plain, missing));
+    EXPECT_EQ(plain.substr(5), "it is the lord's house");
     EXPECT_EQ(Search("lord's", SONG_SEARCH_LYRICS), Songs({1, 2}));
     EXPECT_EQ(Search("lord\xE2\x80\x99s", SONG_SEARCH_LYRICS), Songs({1, 2}));
 }

@@ -477,6 +477,9 @@ TEST_F(CommonWordSearchTest, OlderFileGainsTheWordIndexSilently)
         ExecuteSql(Lib(), std::string("DROP TRIGGER ") + name);
     for (const char* table : {"SongLyricWordSearch", "SongLyricWordParts", "SongLyricWords"})
         ExecuteSql(Lib(), std::string("DROP TABLE ") + table);
+    // An older file's folded lyrics are plain: without a vocabulary they pack so again.
+    ExecuteSql(Lib(), "UPDATE SongFoldedLyrics SET Stanzas=(SELECT FoldedStanzas(Text) FROM Verses "
+                      "WHERE Verses.Record=SongFoldedLyrics.Record)");
     // Without the word index the search still answers, through the trigram index.
     EXPECT_EQ(SearchSongLibrary(Lib(), "zephyr", SONG_SEARCH_LYRICS, -1, true).size(), 1u);
     InsertVerseRow(nullptr, records[kBare], 0, 1, "a ZEPHYR at last", false);
