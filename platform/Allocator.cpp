@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -45,4 +46,18 @@ void PrepareHeapForLargeRead(size_t bytes)
     }
     for (auto it = pieces.rbegin(); it != pieces.rend(); ++it)
         std::free(*it);
+}
+
+void RewritePagesInPlace(void* data, size_t bytes)
+{
+    if (!data || bytes == 0)
+        return;
+    const long page = sysconf(_SC_PAGESIZE);
+    const size_t step = page > 0 ? size_t(page) : 4096;
+    auto* bytePtr = static_cast<volatile unsigned char*>(data);
+    // The block's first byte, then the first byte of every page after it.
+    const size_t first = step - reinterpret_cast<uintptr_t>(data) % step;
+    bytePtr[0] = bytePtr[0];
+    for (size_t at = first; at < bytes; at += step)
+        bytePtr[at] = bytePtr[at];
 }

@@ -21,3 +21,9 @@ void ReturnFreeHeapToSystem();
 // takes 2 MB at once instead of 512 faults of 4 KB, which on virtual machines costs more
 // than the read. The room goes back to the heap's free space at once.
 void PrepareHeapForLargeRead(size_t bytes);
+
+// Writes every page of the block with the bytes it holds. A process the program starts
+// (a fork) leaves the parent's pages shared with the child until their next write, and
+// the first write of each page then faults, at 4 KB a fault; a block written ahead of
+// a moment that must be quick is the program's own again at that moment.
+void RewritePagesInPlace(void* data, size_t bytes);

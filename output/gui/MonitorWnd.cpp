@@ -17,6 +17,7 @@
 #include "output/gui/StageDisplayManager.h"
 #include "output/gui/WebLayer.h"
 #include "output/gui/WndCover.h"
+#include "platform/Allocator.h"
 #include "platform/gui/WebView.h"
 
 #include <wx/cursor.h>
@@ -37,6 +38,27 @@ wxDEFINE_EVENT(EVT_OUTPUT_ENABLE, wxCommandEvent);
 wxDEFINE_EVENT(EVT_SCREEN_COPY_RESULT, wxCommandEvent);
 
 namespace {
+
+// Paints black over `rect` from a picture made for the context's target. For a window
+// that is a block of the memory it shares with the X server, taken beside the block the
+// paint itself holds: both have their pages faulted in, on both sides, for later paints
+// of that size.
+void PaintBlackOfServerKind(cairo_t* cr, const wxRect& rect)
+{
+    cairo_surface_t* black =
+        cairo_surface_create_similar_image(cairo_get_target(cr), CAIRO_FORMAT_RGB24, rect.width, rect.height);
+    cairo_t* fill = cairo_create(black);
+    cairo_set_source_rgb(fill, 0, 0, 0);
+    cairo_paint(fill);
+    cairo_destroy(fill);
+    cairo_save(cr);
+    cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, black, rect.x, rect.y);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(black);
+}
 
 // Sender ids of audio decks start here (deck kind 5017 times 100).
 constexpr int kFirstAudioDeckId = 501700;
@@ -142,7 +164,8 @@ bool DrawnByWriter(const CMainItem& item)
 CMonitorWnd::CMonitorWnd()
     : m_advanceTimer(this, kAdvanceTimerId),
       m_textFadeTimer(this, kTextFadeTimerId),
-      m_webSnapshotTimer(this, kWebSnapshotTimerId)
+      m_webSnapshotTimer(this, kWebSnapshotTimerId),
+      m_firstTransitionTimer(this, kFirstTransitionTimerId)
 {
     m_blackWithoutPixels = true;
     m_stillFlash = false;
@@ -154,6 +177,7 @@ CMonitorWnd::CMonitorWnd()
     Bind(wxEVT_TIMER, &CMonitorWnd::OnAdvanceTimer, this, kAdvanceTimerId);
     Bind(wxEVT_TIMER, &CMonitorWnd::OnTextFadeTimer, this, kTextFadeTimerId);
     Bind(wxEVT_TIMER, &CMonitorWnd::OnWebSnapshotTimer, this, kWebSnapshotTimerId);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PrepareFirstTransition(); }, kFirstTransitionTimerId);
     Bind(EVT_MEDIA_CLIP_ENDED, [this](CClipEndedEvent& event) { OnClipEnded(event); });
     Bind(EVT_OUTPUT_ENABLE, &CMonitorWnd::OnOutputEnable, this);
     Bind(EVT_SCREEN_COPY_RESULT, &CMonitorWnd::OnScreenCopyResult, this);
@@ -178,6 +202,7 @@ CMonitorWnd::~CMonitorWnd()
     m_advanceTimer.Stop();
     m_textFadeTimer.Stop();
     m_webSnapshotTimer.Stop();
+    m_firstTransitionTimer.Stop();
     m_webSnapshot.Cancel();
     m_webPage.AttachTo(nullptr);
     if (m_firstTransitionIdleBound && wxTheApp)
@@ -496,7 +521,20 @@ bool CMonitorWnd::ShowItem(const CMainItem* item, int source, wxEvtHandler* noti
 
 void CMonitorWnd::PrepareFirstTransition()
 {
-    if (m_firstTransitionIdleBound || !wxTheApp || PrepareFirstTransitionNow())
+    if (!wxTheApp)
+        return;
+    // During the start, once more as soon as the main loop runs: the start spawns
+    // processes, and every page written before such a fork faults again at its next
+    // write. A timer, not an idle turn, which a busy start may keep from coming.
+    if (!wxTheApp->IsMainLoopRunning())
+        m_firstTransitionTimer.StartOnce(1);
+    if (PrepareFirstTransitionNow()) {
+        if (m_firstTransitionIdleBound)
+            wxTheApp->Unbind(wxEVT_IDLE, &CMonitorWnd::OnFirstTransitionIdle, this);
+        m_firstTransitionIdleBound = false;
+        return;
+    }
+    if (m_firstTransitionIdleBound)
         return;
     m_firstTransitionIdleBound = true;
     wxTheApp->Bind(wxEVT_IDLE, &CMonitorWnd::OnFirstTransitionIdle, this);
@@ -520,6 +558,25 @@ bool CMonitorWnd::PrepareFirstTransitionNow()
     std::vector<CRgbaPicture> pictures(3);
     for (CRgbaPicture& made : pictures)
         made.Create(client.x, client.y);
+    {
+        // The fire draws the cue into the window's picture and converts it into the paint
+        // surface: their pages are written now, as they are.
+        std::lock_guard guard(GetPictureLock());
+        RewritePagesInPlace(GetPicture().Pixels().data(), GetPicture().Pixels().size());
+        GetPictureSurface().RewritePages();
+    }
+    // The first transition frame painted found neither the paint surface it is converted
+    // into nor the shared memory the window's paint hands the X server of that size (its
+    // first full-size paint took the first block, which the small pictures of the other
+    // windows split afterwards). One paint of the picture through the transition's
+    // surface, over a window-size picture of the server's kind painted first, readies
+    // both without a change on the screen.
+    if (m_presenter.HasTransitionFrame(picture)) {
+        m_presenter.RewriteTransitionFrame();
+    } else {
+        m_paintThroughTransitionFrame = true;
+        RefreshRect(GetPictureRect(), false);
+    }
     return true;
 }
 
@@ -1539,6 +1596,13 @@ bool CMonitorWnd::PaintComposed(_cairo* cr, const wxRect& picture, const wxRect&
     // On the screen the window makes its pixels now: the first picture fired finds its
     // block ready.
     GetPictureSurface().GetCairoSurface();
+    if (m_paintThroughTransitionFrame && !m_lastItem && !m_backgroundVideoRunning && area.Contains(picture)) {
+        m_paintThroughTransitionFrame = false;
+        PaintBlackOfServerKind(cr, picture);
+        m_presenter.ReadyTransitionFrame(GetPictureSurface());
+        m_presenter.PaintTransition(cr, picture, area, layers);
+        return true;
+    }
     m_presenter.Paint(cr, GetPictureSurface(), m_backgroundVideoRunning != 0, picture, area, layers);
     return true;
 }

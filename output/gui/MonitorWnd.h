@@ -116,6 +116,7 @@ public:
     static constexpr int kAdvanceTimerId = 1;
     static constexpr int kTextFadeTimerId = 7;
     static constexpr int kWebSnapshotTimerId = 8;
+    static constexpr int kFirstTransitionTimerId = 9;
     // The pace of the web page's pictures: the screen copy's.
     static constexpr int kWebSnapshotIntervalMs = 100;
     static constexpr int kTextFadeIntervalMs = 30;
@@ -297,6 +298,8 @@ private:
     std::unique_ptr<CMainItem> m_lastItem;
     // Waiting for an idle turn on the display to ready the transition thread.
     bool m_firstTransitionIdleBound = false;
+    // The next full paint of the picture goes through the transition's frame, a copy of it.
+    bool m_paintThroughTransitionFrame = false;
     std::unique_ptr<CMediaData> m_backgroundOverride;
     int m_overrideSender = 0;
     wxTimer m_advanceTimer;
@@ -304,6 +307,8 @@ private:
     CPictureLayer m_webPage;
     CWebSnapshot m_webSnapshot;
     wxTimer m_webSnapshotTimer;
+    // Readies the first transition again once the main loop runs (after the start).
+    wxTimer m_firstTransitionTimer;
     // The page's pictures that the layer and "screen.jpg" hold (hashes of their
     // pixels), 0 for none.
     size_t m_webPageShown = 0;

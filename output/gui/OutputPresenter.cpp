@@ -176,3 +176,8 @@ void COutputPresenter::PaintTransition(_cairo* cr, const wxRect& pictureRect, co
     Paint(cr, m_transitionFrame, false, pictureRect, area, layers);
     m_paintedFrame = false;
 }
+
+void COutputPresenter::ReadyTransitionFrame(const CPaintSurface& picture)
+{
+    m_transitionFrame.CopyFrom(picture);
+}

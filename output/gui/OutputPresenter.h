@@ -46,6 +46,16 @@ public:
     void SetTransitionFrame(const CRgbaPicture& frame, const wxRect& pictureRect);
     void PaintTransition(_cairo* cr, const wxRect& pictureRect, const wxRect& area,
                          const std::vector<CPictureLayer*>& layers);
+    // Before the first transition: the transition's frame becomes a copy of the picture,
+    // so that painting it (PaintTransition) shows what the picture shows.
+    void ReadyTransitionFrame(const CPaintSurface& picture);
+    // Its pages written again as they are (after a fork of the process).
+    void RewriteTransitionFrame() { m_transitionFrame.RewritePages(); }
+    bool HasTransitionFrame(const wxSize& size) const
+    {
+        return m_transitionFrame.IsOk() && m_transitionFrame.GetWidth() == size.x &&
+               m_transitionFrame.GetHeight() == size.y;
+    }
 
     // The last composed frame, and a copy of it as a picture (any thread).
     CPaintSurface& GetComposed() { return m_composed; }

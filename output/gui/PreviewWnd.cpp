@@ -156,6 +156,26 @@ void CPaintSurface::AssignWords(int width, int height, std::vector<uint32_t>&& w
     m_words = std::move(words);
 }
 
+void CPaintSurface::CopyFrom(const CPaintSurface& other)
+{
+    if (&other == this)
+        return;
+    if (!other.IsOk()) {
+        Clear();
+        return;
+    }
+    const std::vector<uint32_t>& words = other.Words();
+    Resize(other.m_width, other.m_height, other.m_alpha);
+    std::copy(words.begin(), words.end(), m_words.begin());
+    if (m_surface)
+        cairo_surface_mark_dirty(m_surface);
+}
+
+void CPaintSurface::RewritePages()
+{
+    RewritePagesInPlace(m_words.data(), m_words.size() * sizeof(uint32_t));
+}
+
 void CPaintSurface::FillOpaque(int width, int height, uint32_t word, bool makePixels)
 {
     if (width <= 0 || height <= 0) {

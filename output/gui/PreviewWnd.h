@@ -58,6 +58,10 @@ public:
     void Assign(const CRgbaPicture& picture, const std::vector<uint8_t>* mask, std::optional<uint32_t> colourKey);
     // Takes words already in the native form (opaque).
     void AssignWords(int width, int height, std::vector<uint32_t>&& words);
+    // The same pixels as `other`; a block of that size is written again in place.
+    void CopyFrom(const CPaintSurface& other);
+    // Writes the pixels' pages with what they hold (RewritePagesInPlace).
+    void RewritePages();
     // Every pixel the one opaque word; at the size it has, the words are filled in place.
     // Without makePixels a surface that has no words at that size keeps the word alone
     // and makes its pixels when something first reads them.

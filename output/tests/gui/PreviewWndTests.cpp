@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -280,6 +281,62 @@ TEST(PaintSurface, AFillMakesItsPixelsOnlyWhenTheyAreRead)
     EXPECT_FALSE(surface.FillWord());
     EXPECT_FALSE(surface.PaintFill(nullptr));
     EXPECT_EQ(surface.Words()[0], 0xFF010203u);
+}
+
+// A copy of another surface (the transition's frame readied from the window's picture)
+// holds its pixels whatever form the source keeps them in, paints them through the Cairo
+// surface it already had, and keeps its block while the size stays.
+TEST(PaintSurface, ACopyHoldsAndPaintsTheSourcesPixels)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CPaintSurface&)> make;
+        int width, height;
+        bool sameBlock;
+    };
+    CRgbaPicture varied(8, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 8; ++x) {
+            uint8_t* p = varied.Pixel(x, y);
+            p[0] = uint8_t(30 * x), p[1] = uint8_t(50 * y), p[2] = uint8_t(x + y), p[3] = 255;
+        }
+    const Case cases[] = {
+        {"a fill without its pixels", [](CPaintSurface& s) { s.FillOpaque(8, 5, 0xFF102030u, false); }, 8, 5, false},
+        {"a picture of the same size", [&](CPaintSurface& s) { s.Assign(varied); }, 8, 5, true},
+        {"a fill again", [](CPaintSurface& s) { s.FillOpaque(8, 5, 0xFF000000u); }, 8, 5, true},
+        {"another size", [](CPaintSurface& s) { s.FillOpaque(3, 2, 0xFF405060u); }, 3, 2, false},
+        {"nothing", [](CPaintSurface& s) { s.Clear(); }, 0, 0, false},
+    };
+    CPaintSurface copy;
+    for (const Case& c : cases) {
+        CPaintSurface source;
+        c.make(source);
+        // The copy has been painted before: its Cairo surface must show the new pixels.
+        copy.GetCairoSurface();
+        const uint32_t* block = copy.IsOk() ? copy.Words().data() : nullptr;
+        copy.CopyFrom(source);
+        ASSERT_EQ(copy.GetWidth(), c.width) << c.name;
+        ASSERT_EQ(copy.GetHeight(), c.height) << c.name;
+        if (!c.width) {
+            EXPECT_FALSE(copy.IsOk()) << c.name;
+            continue;
+        }
+        EXPECT_EQ(copy.Words(), source.Words()) << c.name;
+        if (c.sameBlock) {
+            EXPECT_EQ(copy.Words().data(), block) << c.name;
+        }
+        cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, c.width, c.height);
+        cairo_t* cr = cairo_create(target);
+        cairo_set_source_surface(cr, copy.GetCairoSurface(), 0, 0);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(target);
+        const auto* painted = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(target));
+        for (int i = 0; i < c.width * c.height; ++i)
+            EXPECT_EQ(painted[i] & 0xFFFFFFu, source.Words()[size_t(i)] & 0xFFFFFFu) << c.name << " pixel " << i;
+        cairo_surface_destroy(target);
+    }
 }
 
 TEST(PreviewWnd, PictureIsPaintedOneToOne)
