@@ -525,9 +525,12 @@ void CMonitorWnd::PrepareFirstTransition()
         return;
     // During the start, once more as soon as the main loop runs: the start spawns
     // processes, and every page written before such a fork faults again at its next
-    // write. A timer, not an idle turn, which a busy start may keep from coming.
-    if (!wxTheApp->IsMainLoopRunning())
+    // write. A timer, not an idle turn, which a busy start may keep from coming; armed
+    // once, so its own call never arms it again where no main loop runs (as in a test).
+    if (!wxTheApp->IsMainLoopRunning() && !m_firstTransitionTimerArmed) {
+        m_firstTransitionTimerArmed = true;
         m_firstTransitionTimer.StartOnce(1);
+    }
     if (PrepareFirstTransitionNow()) {
         if (m_firstTransitionIdleBound)
             wxTheApp->Unbind(wxEVT_IDLE, &CMonitorWnd::OnFirstTransitionIdle, this);

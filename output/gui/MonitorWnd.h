@@ -298,6 +298,7 @@ private:
     std::unique_ptr<CMainItem> m_lastItem;
     // Waiting for an idle turn on the display to ready the transition thread.
     bool m_firstTransitionIdleBound = false;
+    bool m_firstTransitionTimerArmed = false;
     // The next full paint of the picture goes through the transition's frame, a copy of it.
     bool m_paintThroughTransitionFrame = false;
     std::unique_ptr<CMediaData> m_backgroundOverride;
