@@ -242,6 +242,13 @@ void CPropertiesCue::SetContext(CueEditContext* context)
     RebuildBars();
 }
 
+void CPropertiesCue::LetGoOfCue()
+{
+    m_context = nullptr;
+    m_cue = nullptr;
+    m_partItem = nullptr;
+}
+
 void CPropertiesCue::RebuildBars()
 {
     for (CContentToolBar*& bar : m_layerBars)
