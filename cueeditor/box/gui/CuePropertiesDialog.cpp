@@ -3,6 +3,7 @@
 #include "base/GlobalHelpers.h"
 #include "base/HelpTopics.h"
 #include "controls/MRUList.h"
+#include "controls/gui/BusyCursor.h"
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/RealizeWindow.h"
 #include "cueeditor/bars/gui/EffectsDialog.h"
@@ -461,7 +462,7 @@ bool CCuePropertiesDialog2::ShowCue(wxWindow* source, CMainItem* cue, int slide,
     EndPreparation();
     if (!cue || !MayOpenCue(*cue))
         return false;
-    wxBusyCursor wait;
+    const CBusyCursor wait;
     if (!LoadCue(source, cue, slide, page, multiple, viewMode, flagA, flagB))
         return false;
     // The preview the load asked for comes with the box, not a turn after it: the box's
