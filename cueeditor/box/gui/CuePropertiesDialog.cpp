@@ -6,6 +6,7 @@
 #include "controls/gui/BusyCursor.h"
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/RealizeWindow.h"
+#include "controls/gui/ThemeAttributes.h"
 #include "cueeditor/bars/gui/EffectsDialog.h"
 #include "cueeditor/bars/gui/TextFormatDlg.h"
 #include "cueeditor/box/CueBoxViewRules.h"
@@ -150,6 +151,7 @@ CCuePropertiesDialog2::CCuePropertiesDialog2(wxWindow* parent)
                   wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       CSelectEngineEx(false, nullptr)
 {
+    ThemeAttributesOf<CCuePropertiesDialog2>().Watch(this);
     m_context.viewMode = ReadStoredViewMode();
     BuildWindow();
     AttachToDialog(this);
@@ -158,6 +160,11 @@ CCuePropertiesDialog2::CCuePropertiesDialog2(wxWindow* parent)
     m_bars = std::make_unique<CCueBoxBars>(*this, m_context, m_placeholder1074, m_leftColumn);
     FitPreviewColumn();
     RegisterItemHolder(&m_openedWatch);
+}
+
+wxVisualAttributes CCuePropertiesDialog2::GetDefaultAttributes() const
+{
+    return ThemeAttributesOf<CCuePropertiesDialog2>().Get([this] { return CBaseDialog::GetDefaultAttributes(); });
 }
 
 CCuePropertiesDialog2::~CCuePropertiesDialog2()

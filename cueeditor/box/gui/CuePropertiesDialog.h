@@ -54,6 +54,9 @@ class CCuePropertiesDialog2 : public CBaseDialog, public CSelectEngineEx {
 public:
     explicit CCuePropertiesDialog2(wxWindow* parent);
     ~CCuePropertiesDialog2() override;
+    // The theme's font and colours, kept (ThemeAttributes.h): each paint of the box's own
+    // background asks for them, and the toolkit looks a window's up in the theme anew.
+    wxVisualAttributes GetDefaultAttributes() const override;
 
     bool ShowCue(wxWindow* source, CMainItem* cue, int slide, int page, bool multiple, int reserved, int viewMode,
                  bool flagA, bool flagB);
