@@ -1,12 +1,31 @@
 #include "controls/gui/DropButtonCombo.h"
 
 #include "controls/gui/KeptThemePictures.h"
+#include "controls/gui/ThemeAttributes.h"
 
 #include <wx/renderer.h>
 
 namespace {
 constexpr int kDropButtonPicture = 1;
 } // namespace
+
+CDropButtonComboBox::CDropButtonComboBox()
+{
+    ThemeAttributesOf<CDropButtonComboBox>().Watch(this);
+}
+
+CDropButtonComboBox::CDropButtonComboBox(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos,
+                                         const wxSize& size, int n, const wxString choices[], long style,
+                                         const wxValidator& validator, const wxString& name)
+    : wxOwnerDrawnComboBox(parent, id, value, pos, size, n, choices, style, validator, name)
+{
+    ThemeAttributesOf<CDropButtonComboBox>().Watch(this);
+}
+
+wxVisualAttributes CDropButtonComboBox::GetDefaultAttributes() const
+{
+    return ThemeAttributesOf<CDropButtonComboBox>().Get([this] { return wxOwnerDrawnComboBox::GetDefaultAttributes(); });
+}
 
 void CDropButtonComboBox::DrawButton(wxDC& dc, const wxRect& rect, int flags)
 {

@@ -1,5 +1,4 @@
 #include "controls/gui/OtherListControls.h"
-#include "controls/gui/ThemeAttributes.h"
 
 #include "base/GlobalHelpers.h"
 #include "controls/PathHistory.h"
@@ -20,12 +19,6 @@ CSeparatorComboBox::CSeparatorComboBox(wxWindow* parent, wxWindowID id, const wx
                                        long style)
     : CDropButtonComboBox(parent, id, wxString(), pos, size, 0, nullptr, style)
 {
-    ThemeAttributesOf<CSeparatorComboBox>().Watch(this);
-}
-
-wxVisualAttributes CSeparatorComboBox::GetDefaultAttributes() const
-{
-    return ThemeAttributesOf<CSeparatorComboBox>().Get([this] { return wxOwnerDrawnComboBox::GetDefaultAttributes(); });
 }
 
 void CSeparatorComboBox::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const

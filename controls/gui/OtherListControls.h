@@ -26,8 +26,6 @@ class CSeparatorComboBox : public CDropButtonComboBox {
 public:
     CSeparatorComboBox(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                        const wxSize& size = wxDefaultSize, long style = wxCB_READONLY);
-    // The theme's font and colours, as the toolkit gives them for any combo of the kind.
-    wxVisualAttributes GetDefaultAttributes() const override;
     void AddSeparator(int index) { m_marks.push_back(index); }
     void ClearSeparators() { m_marks.clear(); }
     const std::vector<int>& GetSeparators() const { return m_marks; }

@@ -1,5 +1,4 @@
 #include "controls/gui/TooltipControls.h"
-#include "controls/gui/ThemeAttributes.h"
 
 #include "base/GlobalHelpers.h"
 #include "base/gui/ContextMenuControls.h"
@@ -92,12 +91,6 @@ CEnterComboBox::CEnterComboBox(wxWindow* parent, wxWindowID id, const wxPoint& p
     Create(parent, id, wxString(), pos, size, 0, nullptr, style | wxTE_PROCESS_ENTER);
     SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     Bind(wxEVT_CHAR_HOOK, &CEnterComboBox::OnCharHook, this);
-    ThemeAttributesOf<CEnterComboBox>().Watch(this);
-}
-
-wxVisualAttributes CEnterComboBox::GetDefaultAttributes() const
-{
-    return ThemeAttributesOf<CEnterComboBox>().Get([this] { return wxOwnerDrawnComboBox::GetDefaultAttributes(); });
 }
 
 CEnterComboBox::ItemInfo* CEnterComboBox::Info(int index) const

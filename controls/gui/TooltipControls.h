@@ -46,9 +46,6 @@ class CEnterComboBox : public CDropButtonComboBox {
 public:
     CEnterComboBox(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                    const wxSize& size = wxDefaultSize, long style = 0);
-    // The theme's font and colours, as the toolkit gives them for any combo of the kind.
-    wxVisualAttributes GetDefaultAttributes() const override;
-
     // Inserts an item with its text and image; its data word is 0.
     int InsertItem(int index, const wxString& text, int image = -1);
     void SetItemData(int index, wxUIntPtr data);

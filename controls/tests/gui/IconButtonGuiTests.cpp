@@ -203,13 +203,16 @@ TEST_F(IconButtonFixture, KindsKeepTheToolkitsThemeAttributes)
         controls.push_back(new CEnterComboBox(parent, wxID_ANY, wxPoint(0, 40), wxSize(120, -1)));
         controls.push_back(new CSeparatorComboBox(parent, wxID_ANY, wxPoint(0, 80), wxSize(120, -1)));
         controls.push_back(new CThemedToolBar(parent, wxID_ANY, wxPoint(0, 120), wxSize(120, 30)));
+        controls.push_back(new CDropButtonComboBox(parent, wxID_ANY, wxString(), wxPoint(0, 160), wxSize(120, -1), 0,
+                                                   nullptr, wxCB_READONLY));
     }
     frame->Show();
     dialog->Show();
     PumpEvents(20);
     const auto expectToolkits = [&controls](const char* when) {
         for (size_t i = 0; i < controls.size(); ++i) {
-            // Button, enter combo, separator combo, tool bar; in the frame, then in the dialog.
+            // Button, enter combo, separator combo, tool bar, plain combo; in the frame, then
+            // in the dialog.
             SCOPED_TRACE(std::string(when) + ": control " + std::to_string(i));
             wxControl* control = controls[i];
             const wxVisualAttributes toolkit = control->wxControl::GetDefaultAttributes();

@@ -106,17 +106,34 @@ void CChildFontDialog::SelectFace()
         m_fontBox->SetSelection(index);
 }
 
+void CChildFontDialog::FillSizes(CSizeComboBox& box, const std::vector<std::pair<wxString, int>>& sizes)
+{
+    bool held = box.GetCount() == sizes.size();
+    for (unsigned i = 0; held && i < sizes.size(); ++i)
+        held = box.GetString(i) == sizes[i].first && box.GetItemData(int(i)) == wxUIntPtr(sizes[i].second) &&
+               box.GetItemImage(int(i)) == -1;
+    // As emptying the list would: no entry chosen, no text.
+    if (held) {
+        box.SetValue(wxString());
+        return;
+    }
+    box.Clear();
+    for (const auto& [text, twips] : sizes) {
+        const int index = box.InsertItem(int(box.GetCount()), text);
+        box.SetItemData(index, wxUIntPtr(twips));
+    }
+}
+
 void CChildFontDialog::FillSizeList()
 {
     if (!m_sizeBox)
         return;
-    m_sizeBox->Clear();
     const int current = (m_cf.dwMask & CFM_SIZE) ? m_cf.yHeight : 0;
     const SizeList list = BuildSizeList(GetSizeTable(), current);
-    for (const SizeListItem& item : list.items) {
-        const int index = m_sizeBox->InsertItem(int(m_sizeBox->GetCount()), item.text);
-        m_sizeBox->SetItemData(index, wxUIntPtr(item.twips));
-    }
+    std::vector<std::pair<wxString, int>> sizes;
+    for (const SizeListItem& item : list.items)
+        sizes.emplace_back(item.text, item.twips);
+    FillSizes(*m_sizeBox, sizes);
     if (list.selected >= 0)
         m_sizeBox->SetSelection(list.selected);
     else

@@ -60,6 +60,9 @@ public:
 protected:
     virtual void InitPage();
     void FillSizeList();
+    // The size box holds these entries (text, size in twips): filled only when it holds
+    // others, since the toolkit makes every entry of a filled list anew.
+    static void FillSizes(CSizeComboBox& box, const std::vector<std::pair<wxString, int>>& sizes);
     void SelectFace();
 
     CHARFORMAT2W m_cf;

@@ -295,11 +295,10 @@ void CTextPaletteDialog::RefillPaletteSizes()
 {
     if (!m_paletteSize)
         return;
-    m_paletteSize->Clear();
-    for (int points : PaletteSizeTable()) {
-        const int index = m_paletteSize->InsertItem(int(m_paletteSize->GetCount()), wxString::Format("%d", points));
-        m_paletteSize->SetItemData(index, wxUIntPtr(points * 20));
-    }
+    std::vector<std::pair<wxString, int>> sizes;
+    for (int points : PaletteSizeTable())
+        sizes.emplace_back(wxString::Format("%d", points), points * 20);
+    FillSizes(*m_paletteSize, sizes);
     if ((m_cf.dwMask & CFM_SIZE) && m_cf.yHeight > 0)
         m_paletteSize->SetValue(FormatTwipsAsPoints(m_cf.yHeight));
     else if (!m_paletteSize->HasFocus())

@@ -768,7 +768,6 @@ void CContentToolBarControl::FillReferenceCombo()
 
 void CContentToolBarControl::FillKindCombo()
 {
-    m_kinds->Clear();
     ChoiceList list;
     list.entries = {{LoadResString(kCommandKindNames[0]), -1}, {LoadResString(kCommandKindNames[1]), 0},
                     {LoadResString(kCommandKindNames[2]), 1}, {LoadResString(kCommandKindNames[3]), 5}};

@@ -206,7 +206,7 @@ void CCueBoxViews::Refresh()
     UpdateGallery();
 }
 
-void CCueBoxViews::Release()
+void CCueBoxViews::Release(bool keepShown)
 {
     if (m_preview) {
         m_preview->StopMedia(true);
@@ -221,7 +221,8 @@ void CCueBoxViews::Release()
     }
     if (m_gallery) {
         m_gallery->SetItem(nullptr);
-        m_gallery->EnableGallery(false);
+        if (!keepShown)
+            m_gallery->EnableGallery(false);
     }
     m_rebuildTree = true;
 }
@@ -648,7 +649,7 @@ bool CCuePropertiesDialog2::OnDrop(wxDataObject* data, wxDragResult, const wxPoi
 void CCuePropertiesDialog2::ReleasePreview()
 {
     if (m_views)
-        m_views->Release();
+        m_views->Release(m_releaseKeepsWindows);
 }
 
 void CCuePropertiesDialog2::SetItemAndReload(CMainItem* item)

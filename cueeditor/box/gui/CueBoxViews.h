@@ -35,8 +35,9 @@ public:
 
     // The copy shown again: the preview page and the tree.
     void Refresh();
-    // The box lets its copy go: nothing of it stays shown.
-    void Release();
+    // The box lets its copy go: nothing of it stays shown. A hidden box's gallery keeps
+    // its enabled state (keepShown) for the next cue to change only if it differs.
+    void Release(bool keepShown = false);
     // Stops the preview's medium; the text typed in place goes into the copy first.
     void StopMedia();
     long GetMediaPosition();

@@ -130,30 +130,41 @@ bool CBaseComponent::IsCurrent() const
     return m_context && IsShown() && m_context->page == Page();
 }
 
+bool CBaseComponent::BoxShown(const CuePageControls& controls)
+{
+    wxWindow* row = controls.windows[0];
+    return row && row->GetParent() && row->GetParent()->IsShown();
+}
+
 void CBaseComponent::CreatePage(CueEditContext* context, const CuePageControls& controls, int* stateWord)
 {
-    ReleasePage();
+    ReleasePage(!BoxShown(controls));
     const int type = context && context->copy ? context->copy->GetCueType() : -1;
     m_enabled = type != CueTypeScriptControl && type != CueTypeSoundControl;
-    if (!context)
+    if (!context) {
+        HideKeptWindows();
         return;
+    }
     m_context = context;
     m_stateWord = stateWord;
-    if (!IsAvailableForCue())
+    if (!IsAvailableForCue()) {
+        HideKeptWindows();
         return;
+    }
     m_made = true;
     CreateTabButton(controls.windows[0]);
     if (CreateGridBuilder(controls.windows[1]))
         CreateNavigationBar(controls.windows[4]);
 }
 
-void CBaseComponent::ReleasePage()
+void CBaseComponent::ReleasePage(bool keepShown)
 {
     if (!m_made && !m_builder)
         return;
     m_made = false;
+    m_keptShown = keepShown;
     if (m_builder) {
-        if (wxPropertyGrid* grid = m_builder->ReleaseGrid()) {
+        if (wxPropertyGrid* grid = m_builder->ReleaseGrid(keepShown)) {
             if (m_spareGrid && m_spareGrid != grid)
                 m_spareGrid->Destroy();
             m_spareGrid = grid;
@@ -161,14 +172,28 @@ void CBaseComponent::ReleasePage()
         m_builder.reset();
     }
     if (m_bar) {
-        m_bar->Hide();
+        if (!keepShown)
+            m_bar->Hide();
         // Its categories went with the grid's items.
         m_bar->RefreshCategories();
     }
-    if (m_button) {
+    if (m_button && !keepShown) {
         m_button->Hide();
         m_button->SetChecked(false);
     }
+}
+
+void CBaseComponent::HideKeptWindows()
+{
+    if (!m_keptShown)
+        return;
+    m_keptShown = false;
+    for (wxWindow* window : {static_cast<wxWindow*>(m_button), static_cast<wxWindow*>(m_bar),
+                             static_cast<wxWindow*>(m_spareGrid)})
+        if (window)
+            window->Hide();
+    if (m_button)
+        m_button->SetChecked(false);
 }
 
 void CBaseComponent::TakeSpareGrid(CCuePropertiesGridBuilder& builder)
@@ -240,7 +265,7 @@ bool CBaseComponent::CreateGridBuilder(wxWindow* placeholder)
     TakeSpareGrid(*m_builder);
     // The categories come when the page is first shown: most opens show one page only.
     m_categoriesBuilt = false;
-    if (m_builder->Create(placeholder, m_context, m_stateWord))
+    if (m_builder->Create(placeholder, m_context, m_stateWord) && !m_keptShown)
         m_builder->ShowGrid(false);
     return true;
 }
@@ -251,7 +276,8 @@ void CBaseComponent::CreateNavigationBar(wxWindow* placeholder)
         return;
     if (m_bar && m_bar->GetGrid() == m_builder->GetGrid()) {
         m_bar->RefreshCategories();
-        m_bar->Hide();
+        if (!m_keptShown)
+            m_bar->Hide();
         return;
     }
     if (m_bar)
@@ -265,6 +291,7 @@ void CBaseComponent::ShowPage()
 {
     if (!IsAvailable())
         return;
+    m_keptShown = false;
     const bool current = IsCurrent();
     if (m_button)
         m_button->SetChecked(current);
@@ -272,6 +299,9 @@ void CBaseComponent::ShowPage()
         m_builder->ShowGrid(current);
     if (m_bar)
         m_bar->Show(current);
+    // A grid the page has no builder for now never shows.
+    if (m_spareGrid)
+        m_spareGrid->Hide();
     if (current && m_builder) {
         // Built every time: the grid's lists of the script's cues follow the script.
         // Filled frozen, so the grid paints once when done, not half-built whenever an
@@ -309,7 +339,8 @@ bool CSoundControlComponent::CreateGridBuilder(wxWindow* placeholder)
     TakeSpareGrid(*builder);
     if (builder->Create(placeholder, m_context, m_stateWord)) {
         builder->BuildItems();
-        builder->ShowGrid(false);
+        if (!m_keptShown)
+            builder->ShowGrid(false);
     }
     m_builder = std::move(builder);
     return true;
@@ -327,7 +358,8 @@ bool CScriptControlComponent::CreateGridBuilder(wxWindow* placeholder)
     TakeSpareGrid(*builder);
     if (builder->Create(placeholder, m_context, m_stateWord)) {
         builder->BuildItems();
-        builder->ShowGrid(false);
+        if (!m_keptShown)
+            builder->ShowGrid(false);
     }
     m_builder = std::move(builder);
     return true;

@@ -55,8 +55,11 @@ public:
 
     void Update(int hint) override;
     virtual void CreatePage(CueEditContext* context, const CuePageControls& controls, int* stateWord);
-    // The cue's page goes: its windows are hidden and kept for the next cue's page.
-    virtual void ReleasePage();
+    // The cue's page goes: its windows are hidden and kept for the next cue's page; in a
+    // hidden box (keepShown) they are left as they show, and the next cue's page changes
+    // only what differs: a window hidden and shown again is styled and laid out anew when
+    // the box shows, and so is every window after it in its parent.
+    virtual void ReleasePage(bool keepShown);
     virtual void ShowPage();
     virtual void Refresh();
     virtual bool HandleGridNotify(int code, wxPGProperty* item);
@@ -91,6 +94,10 @@ protected:
     void TakeSpareGrid(CCuePropertiesGridBuilder& builder);
     // The builder's categories into its grid, once per builder.
     void AddCategories() const;
+    // Whether the box the page's windows lie in shows.
+    static bool BoxShown(const CuePageControls& controls);
+    // The windows a page let go of left as they showed, hidden: the cue has no such page.
+    virtual void HideKeptWindows();
 
     ComponentKind m_kind;
     CTabButton* m_button = nullptr;
@@ -106,6 +113,8 @@ protected:
     bool m_made = false;
     // The builder's categories are in its grid (added when the page is first shown).
     mutable bool m_categoriesBuilt = false;
+    // The last cue's page was let go of with its windows left as they showed.
+    bool m_keptShown = false;
 };
 
 constexpr ComponentKind KindOfPage(int page)
@@ -138,12 +147,15 @@ class CCueComponent : public CMainComponent<0> {
 public:
     ~CCueComponent() override;
     void CreatePage(CueEditContext* context, const CuePageControls& controls, int* stateWord) override;
-    void ReleasePage() override;
+    void ReleasePage(bool keepShown) override;
     void ShowPage() override;
     CPropertiesCue* GetPageWindow() const { return m_made ? m_page : nullptr; }
     // The page's window made, hidden, over the column, ahead of a cue's page (the box's
     // preparation after start makes it in a step of its own).
     void MakePageWindow(wxWindow* column);
+
+protected:
+    void HideKeptWindows() override;
 
 private:
     CPropertiesCue* m_page = nullptr;
@@ -159,7 +171,7 @@ class CDataComponent : public CMainComponent<6> {
 public:
     ~CDataComponent() override;
     void CreatePage(CueEditContext* context, const CuePageControls& controls, int* stateWord) override;
-    void ReleasePage() override;
+    void ReleasePage(bool keepShown) override;
     void ShowPage() override;
     CDataPropertiesWnd* GetPageWindow() const { return m_pageMade ? m_page : nullptr; }
 

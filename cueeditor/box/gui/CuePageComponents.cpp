@@ -18,7 +18,8 @@ void CCueComponent::CreatePage(CueEditContext* context, const CuePageControls& c
     wxWindow* column = controls.windows[5];
     if (!context || !column || !IsAvailable())
         return;
-    MakePageWindow(column);
+    if (!m_keptShown || !m_page)
+        MakePageWindow(column);
     // Filled once, when the pages are shown: a second filling of every list for the same
     // cue would change nothing on the page.
     m_pageFilled = false;
@@ -35,10 +36,27 @@ void CCueComponent::MakePageWindow(wxWindow* column)
     m_page->Hide();
 }
 
-void CCueComponent::ReleasePage()
+void CCueComponent::ReleasePage(bool keepShown)
 {
-    CBaseComponent::ReleasePage();
-    if (m_page) {
+    const bool made = m_made;
+    CBaseComponent::ReleasePage(keepShown);
+    // Let go of before, its controls left as they showed.
+    if (!m_page || (!made && m_keptShown))
+        return;
+    if (keepShown && made) {
+        // The controls keep what they show until the next cue's page fills them.
+        m_page->LetGoOfCue();
+        return;
+    }
+    m_page->Hide();
+    m_page->SetContext(nullptr);
+}
+
+void CCueComponent::HideKeptWindows()
+{
+    const bool kept = m_keptShown;
+    CBaseComponent::HideKeptWindows();
+    if (kept && m_page) {
         m_page->Hide();
         m_page->SetContext(nullptr);
     }
@@ -87,9 +105,9 @@ void CDataComponent::CreatePage(CueEditContext* context, const CuePageControls& 
     m_pageMade = true;
 }
 
-void CDataComponent::ReleasePage()
+void CDataComponent::ReleasePage(bool keepShown)
 {
-    CBaseComponent::ReleasePage();
+    CBaseComponent::ReleasePage(keepShown);
     m_pageMade = false;
     if (m_page) {
         m_page->Hide();

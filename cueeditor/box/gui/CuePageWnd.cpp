@@ -242,6 +242,13 @@ void CPropertiesCue::SetContext(CueEditContext* context)
     RebuildBars();
 }
 
+void CPropertiesCue::LetGoOfCue()
+{
+    m_context = nullptr;
+    m_cue = nullptr;
+    m_partItem = nullptr;
+}
+
 void CPropertiesCue::RebuildBars()
 {
     for (CContentToolBar*& bar : m_layerBars)
@@ -302,11 +309,14 @@ void CPropertiesCue::RebuildBars()
 
 void CPropertiesCue::FillEffects()
 {
-    m_effect->Clear();
+    // The lists are filled over what they hold: a list of the same entries only changes
+    // its selection (FillComboChoices).
     m_effect->ClearSeparators();
     CMediaItem* cue = MediaCue();
-    if (!cue)
+    if (!cue) {
+        m_effect->Clear();
         return;
+    }
     const int32_t page = cue->CurrentPage;
     cue->SetCurrentPage(-1);
     const ChoiceList list = TransitionList(*cue, PageKindBackground);
@@ -320,10 +330,11 @@ void CPropertiesCue::FillEffects()
 
 void CPropertiesCue::FillSubtypesAndSpeed()
 {
-    m_subtype->Clear();
     CMediaItem* cue = MediaCue();
-    if (!cue)
+    if (!cue) {
+        m_subtype->Clear();
         return;
+    }
     m_subtype->Freeze();
     const int32_t page = cue->CurrentPage;
     cue->SetCurrentPage(-1);
@@ -355,10 +366,11 @@ void CPropertiesCue::FillSubtypesAndSpeed()
 
 void CPropertiesCue::FillAdvance()
 {
-    m_advance->Clear();
     CMainItem* item = Cue();
-    if (!item)
+    if (!item) {
+        m_advance->Clear();
         return;
+    }
     if (item->GetCueType() == CueTypeSoundControl) {
         auto* cue = static_cast<CLoopItem*>(item);
         ChoiceList list;
@@ -370,8 +382,10 @@ void CPropertiesCue::FillAdvance()
         return;
     }
     CMediaItem* cue = MediaCue();
-    if (!cue)
+    if (!cue) {
+        m_advance->Clear();
         return;
+    }
     const int32_t page = cue->CurrentPage;
     cue->SetCurrentPage(-1);
     ChoiceList list = AdvanceTypeList(cue);

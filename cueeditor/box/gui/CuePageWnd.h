@@ -39,6 +39,9 @@ public:
     // Takes the box's context and fills every control from its copy. The page is kept
     // from cue to cue: a context of another copy (or none) first puts the page back as made.
     void SetContext(CueEditContext* context);
+    // Forgets the copy and leaves every control as it shows, for a hidden box whose next
+    // cue fills the page again (SetContext) and changes only what differs.
+    void LetGoOfCue();
 
     CSeparatorComboBox* GetEffectList() const { return m_effect; }
     wxOwnerDrawnComboBox* GetSubtypeList() const { return m_subtype; }

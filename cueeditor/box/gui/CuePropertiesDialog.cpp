@@ -3,8 +3,10 @@
 #include "base/GlobalHelpers.h"
 #include "base/HelpTopics.h"
 #include "controls/MRUList.h"
+#include "controls/gui/BusyCursor.h"
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/RealizeWindow.h"
+#include "controls/gui/ThemeAttributes.h"
 #include "cueeditor/bars/gui/EffectsDialog.h"
 #include "cueeditor/bars/gui/TextFormatDlg.h"
 #include "cueeditor/box/CueBoxViewRules.h"
@@ -149,6 +151,7 @@ CCuePropertiesDialog2::CCuePropertiesDialog2(wxWindow* parent)
                   wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       CSelectEngineEx(false, nullptr)
 {
+    ThemeAttributesOf<CCuePropertiesDialog2>().Watch(this);
     m_context.viewMode = ReadStoredViewMode();
     BuildWindow();
     AttachToDialog(this);
@@ -157,6 +160,11 @@ CCuePropertiesDialog2::CCuePropertiesDialog2(wxWindow* parent)
     m_bars = std::make_unique<CCueBoxBars>(*this, m_context, m_placeholder1074, m_leftColumn);
     FitPreviewColumn();
     RegisterItemHolder(&m_openedWatch);
+}
+
+wxVisualAttributes CCuePropertiesDialog2::GetDefaultAttributes() const
+{
+    return ThemeAttributesOf<CCuePropertiesDialog2>().Get([this] { return CBaseDialog::GetDefaultAttributes(); });
 }
 
 CCuePropertiesDialog2::~CCuePropertiesDialog2()
@@ -396,7 +404,7 @@ void CCuePropertiesDialog2::CloseLater()
         m_modified = false;
         if (m_applyButton)
             m_applyButton->Disable();
-        ReleaseCue();
+        ReleaseCue(true);
         Hide();
     });
 }
@@ -461,9 +469,16 @@ bool CCuePropertiesDialog2::ShowCue(wxWindow* source, CMainItem* cue, int slide,
     EndPreparation();
     if (!cue || !MayOpenCue(*cue))
         return false;
-    wxBusyCursor wait;
+    const CBusyCursor wait;
     if (!LoadCue(source, cue, slide, page, multiple, viewMode, flagA, flagB))
         return false;
+    // The preview the load asked for comes with the box, not a turn after it: the box's
+    // first paint shows it, and the preview's and gallery's controls show their states for
+    // the cue when the box shows, not those of no cue first.
+    if (m_previewQueued && m_views) {
+        m_previewQueued = false;
+        m_views->Refresh();
+    }
     m_open = true;
     if (GetCueBoxHooks().openChanged)
         GetCueBoxHooks().openChanged(true);
@@ -508,9 +523,11 @@ bool CCuePropertiesDialog2::TakeCue(wxWindow* source, CMainItem* cue, int slide,
         WatchOpenedCue(cue);
         if (m_ownedCue.get() != cue)
             m_ownedCue.reset();
+        m_releaseKeepsWindows = !IsShown();
         ReleasePreview();
         SetItem(nullptr);
-        ReleaseComponents();
+        ReleaseComponents(m_releaseKeepsWindows);
+        m_releaseKeepsWindows = false;
         m_copy = CloneItem(*cue);
         if (!m_copy)
             return false;
@@ -616,7 +633,7 @@ void CCuePropertiesDialog2::CloseForDocument(wxWindow* source, const CMainItem* 
     m_modified = false;
     m_applyButton->Disable();
     m_fromLibrary = false;
-    ReleaseCue();
+    ReleaseCue(true);
     Hide();
 }
 
@@ -647,7 +664,7 @@ bool CCuePropertiesDialog2::CloseBox(bool force)
     if (m_modified && !PromptApplyChanges() && !force)
         return false;
     m_fromLibrary = false;
-    ReleaseCue();
+    ReleaseCue(true);
     Hide();
     return true;
 }
@@ -971,10 +988,10 @@ void CCuePropertiesDialog2::EndPreparation()
     GetContentSourceState() = prepared->sourceState;
 }
 
-void CCuePropertiesDialog2::ReleaseComponents()
+void CCuePropertiesDialog2::ReleaseComponents(bool keepShown)
 {
     for (auto& component : m_components)
-        component->ReleasePage();
+        component->ReleasePage(keepShown);
 }
 
 void CCuePropertiesDialog2::PlaceTabButtons()
@@ -1298,8 +1315,9 @@ void CCuePropertiesDialog2::OnPageNotify(unsigned flags, CMainItem* cue)
 
 // ---------------------------------------------------------------- release
 
-void CCuePropertiesDialog2::ReleaseCue()
+void CCuePropertiesDialog2::ReleaseCue(bool closing)
 {
+    m_releaseKeepsWindows = closing || !IsShown();
     const bool wasOpen = m_open;
     m_open = false;
     m_closing = true;
@@ -1309,7 +1327,8 @@ void CCuePropertiesDialog2::ReleaseCue()
         m_bars->Release();
     ReleasePreview();
     SetItem(nullptr);
-    ReleaseComponents();
+    ReleaseComponents(m_releaseKeepsWindows);
+    m_releaseKeepsWindows = false;
     m_context.copy = nullptr;
     m_context.media = nullptr;
     m_context.scriptCues = nullptr;
@@ -1387,7 +1406,7 @@ void CCuePropertiesDialog2::OnOk(wxCommandEvent&)
     wxBusyCursor wait;
     if (!Apply(true))
         return;
-    ReleaseCue();
+    ReleaseCue(true);
     Hide();
 }
 
@@ -1398,7 +1417,7 @@ void CCuePropertiesDialog2::OnCancel(wxCommandEvent&)
     if (m_modified && !PromptApplyChanges())
         return;
     m_fromLibrary = false;
-    ReleaseCue();
+    ReleaseCue(true);
     Hide();
 }
 

@@ -54,6 +54,9 @@ class CCuePropertiesDialog2 : public CBaseDialog, public CSelectEngineEx {
 public:
     explicit CCuePropertiesDialog2(wxWindow* parent);
     ~CCuePropertiesDialog2() override;
+    // The theme's font and colours, kept (ThemeAttributes.h): each paint of the box's own
+    // background asks for them, and the toolkit looks a window's up in the theme anew.
+    wxVisualAttributes GetDefaultAttributes() const override;
 
     bool ShowCue(wxWindow* source, CMainItem* cue, int slide, int page, bool multiple, int reserved, int viewMode,
                  bool flagA, bool flagB);
@@ -146,7 +149,9 @@ private:
     // The buttons of the bottom row at least as wide as their words: view combo, Play
     // Cue and Help from the left, OK, Cancel and Apply ending under the preview.
     void PlaceBottomButtons();
-    void ReleaseCue();
+    // The cue goes; closing when the box hides right after, whose windows are then left
+    // as they show for the next cue (as they are whenever the box is hidden).
+    void ReleaseCue(bool closing = false);
     // All of an open but the showing: the copy taken, the pages, bars and preview filled.
     bool LoadCue(wxWindow* source, CMainItem* cue, int slide, int page, bool multiple, int viewMode, bool flagA,
                  bool flagB);
@@ -184,8 +189,9 @@ private:
     // The cues of the script open now, read again at each use: a script closed while the
     // box stays open (a deck's cue) must leave no page reading its freed cues.
     void TakeScriptCues();
-    // The pages of the cue shown go; their windows stay for the next cue.
-    void ReleaseComponents();
+    // The pages of the cue shown go; their windows stay for the next cue, hidden or, when
+    // keepShown, as they show.
+    void ReleaseComponents(bool keepShown);
     void PlaceTabButtons();
     void ApplyViewMode(int mode, bool force);
     void ContentRefresh();
@@ -252,6 +258,8 @@ private:
     bool m_building = false;
     bool m_keepSelection = false;
     bool m_closing = false;
+    // The cue being let go of leaves the windows as they show (the box is or goes hidden).
+    bool m_releaseKeepsWindows = false;
     bool m_open = false;
     bool m_fromLibrary = false;
     bool m_newSong = false;

@@ -74,10 +74,30 @@ ChoiceList NumberChoices(int first, int last)
     return list;
 }
 
+namespace {
+// The combo holds the list's entries already, each with its value.
+bool HoldsEntries(const wxItemContainer& combo, const ChoiceList& list)
+{
+    if (combo.GetCount() != list.entries.size() || (!list.entries.empty() && !combo.HasClientUntypedData()))
+        return false;
+    for (unsigned i = 0; i < combo.GetCount(); ++i)
+        if (combo.GetString(i) != list.entries[i].text ||
+            FromClientData(combo.GetClientData(i)) != list.entries[i].value)
+            return false;
+    return true;
+}
+} // namespace
+
 void FillComboChoices(wxItemContainer* combo, const ChoiceList& list)
 {
     if (!combo)
         return;
+    // A combo filled again with the entries it holds (the kept pages' lists at each cue)
+    // only changes its selection: emptied and filled, the toolkit makes every entry anew.
+    if (list.current >= 0 && HoldsEntries(*combo, list)) {
+        combo->SetSelection(list.current);
+        return;
+    }
     combo->Clear();
     for (const ChoiceEntry& entry : list.entries)
         ComboAddStringData(combo, entry.text, entry.value);

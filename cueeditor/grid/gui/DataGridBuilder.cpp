@@ -167,13 +167,13 @@ void CPropertiesDataGridBuilder::WatchEditor(wxPGProperty*)
     GetGrid()->Bind(wxEVT_PG_SELECTED, &CPropertiesDataGridBuilder::OnGridSelected, this);
 }
 
-wxPropertyGrid* CPropertiesDataGridBuilder::ReleaseGrid()
+wxPropertyGrid* CPropertiesDataGridBuilder::ReleaseGrid(bool keepShown)
 {
     // The grid outlives this builder: its handler goes first.
     if (m_watching && GetGrid())
         GetGrid()->Unbind(wxEVT_PG_SELECTED, &CPropertiesDataGridBuilder::OnGridSelected, this);
     m_watching = false;
-    return CCuePropertiesGridBuilder::ReleaseGrid();
+    return CCuePropertiesGridBuilder::ReleaseGrid(keepShown);
 }
 
 void CPropertiesDataGridBuilder::OnGridSelected(wxPropertyGridEvent& event)

@@ -19,7 +19,7 @@ class CPropertiesDataGridBuilder : public CCuePropertiesGridBuilder {
 public:
     CPropertiesDataGridBuilder() = default;
     ~CPropertiesDataGridBuilder() override;
-    wxPropertyGrid* ReleaseGrid() override;
+    wxPropertyGrid* ReleaseGrid(bool keepShown = false) override;
 
     void BuildContentCategory(wxString caption) override;
     void BuildFormatCategory(wxString caption) override;

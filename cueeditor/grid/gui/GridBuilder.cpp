@@ -129,14 +129,15 @@ void CCuePropertiesGridBuilder::ReuseGrid(wxPropertyGrid* grid)
     m_reusedGrid = grid;
 }
 
-wxPropertyGrid* CCuePropertiesGridBuilder::ReleaseGrid()
+wxPropertyGrid* CCuePropertiesGridBuilder::ReleaseGrid(bool keepShown)
 {
     wxPropertyGrid* grid = std::exchange(m_grid, nullptr);
     if (!grid)
         return std::exchange(m_reusedGrid, nullptr);
     grid->Unbind(wxEVT_PG_CHANGED, &CCuePropertiesGridBuilder::OnChanged, this);
     grid->Unbind(wxEVT_PG_SELECTED, &CCuePropertiesGridBuilder::OnSelected, this);
-    grid->Hide();
+    if (!keepShown)
+        grid->Hide();
     // Clearing sends no selection events; the items' editors go with them.
     grid->Clear();
     grid->Scroll(0, 0);

@@ -89,9 +89,9 @@ public:
     // The page's former grid window for Create to take instead of making one: a grid
     // window costs far more than its items.
     void ReuseGrid(wxPropertyGrid* grid);
-    // Gives the grid window up for the page's next builder, hidden and without items;
-    // the builder has no grid afterwards.
-    virtual wxPropertyGrid* ReleaseGrid();
+    // Gives the grid window up for the page's next builder, hidden (or, keepShown, as it
+    // shows) and without items; the builder has no grid afterwards.
+    virtual wxPropertyGrid* ReleaseGrid(bool keepShown = false);
     bool CreateGrid(wxWindow* placeholder, CMainItem* cue, int* stateWord);
     // Sends the page notification with these flags to the box (the grid's parent).
     void NotifyBox(unsigned flags);

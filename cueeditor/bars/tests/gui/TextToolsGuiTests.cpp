@@ -288,6 +288,36 @@ TEST_F(TextToolsTest, PaletteSizeBoxShowsTheWholeSize)
     EXPECT_GE(size->GetSize().x, size->GetSizeFromTextSize(size->GetTextExtent(wxS("22.5")).x).x);
 }
 
+// The size list set again from format after format (the list is filled only when its
+// entries change) shows what a page made with each format shows.
+TEST_F(TextToolsTest, FontPageSizesFollowEachFormatAsAFreshPage)
+{
+    const auto entries = [](CSizeComboBox* box) {
+        std::vector<std::pair<wxString, wxUIntPtr>> all;
+        for (unsigned i = 0; i < box->GetCount(); ++i)
+            all.emplace_back(box->GetString(i), box->GetItemData(int(i)));
+        return all;
+    };
+    auto* page = new CChildFontDialog();
+    CHARFORMAT2W first;
+    first.dwMask = CFM_SIZE;
+    first.yHeight = 240;
+    ASSERT_TRUE(page->CreateChild(panel, first));
+    for (const int height : {230, 240, 240, 460, 0}) {
+        CHARFORMAT2W cf;
+        cf.dwMask = height ? CFM_SIZE : 0;
+        cf.yHeight = height;
+        page->SetFormat(cf);
+        auto* fresh = new CChildFontDialog();
+        ASSERT_TRUE(fresh->CreateChild(panel, cf));
+        SCOPED_TRACE(height);
+        EXPECT_EQ(entries(page->SizeBox()), entries(fresh->SizeBox()));
+        EXPECT_EQ(page->SizeBox()->GetValue(), fresh->SizeBox()->GetValue());
+        EXPECT_EQ(page->SizeBox()->GetSelection(), fresh->SizeBox()->GetSelection());
+        fresh->Destroy();
+    }
+}
+
 TEST_F(TextToolsTest, FontPageSizesAndValidator)
 {
     auto* page = new CChildFontDialog();

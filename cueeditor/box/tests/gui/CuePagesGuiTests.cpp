@@ -46,6 +46,8 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 using namespace scriptviewtest;
 
@@ -804,3 +806,117 @@ TEST_F(CuePagesTest, AGridFilledWhenItsTabIsChosenShowsTheCuesOwnRows)
     EXPECT_EQ(foregroundRows(), direct);
     EXPECT_FALSE(box->IsModified());
 }
+
+// A box closed (or prepared at start) leaves its windows as they show for the next cue,
+// which changes only what differs: the next cue shows what a box never used shows for it,
+// each window on screen in its place, taking input or not, each tab chosen or not.
+namespace {
+
+struct ReopenCase {
+    const char* name;
+    CMainItem* (*first)(cueboxtest::CueBoxHostTest&);   // none: the box prepared at start
+    CMainItem* (*next)(cueboxtest::CueBoxHostTest&);
+    int viewMode;
+};
+
+template <int Uid>
+CMainItem* Song(cueboxtest::CueBoxHostTest& test)
+{
+    return test.Lyric(Uid);
+}
+
+template <int Type, int Uid>
+CMainItem* MediaCue(cueboxtest::CueBoxHostTest& test)
+{
+    return test.Add(std::make_unique<CMediaItem>(Type), Uid);
+}
+
+template <int Uid>
+CMainItem* Comment(cueboxtest::CueBoxHostTest& test)
+{
+    return test.Add(std::make_unique<CCommentItem>(), Uid);
+}
+
+template <int Uid>
+CMainItem* ScriptControl(cueboxtest::CueBoxHostTest& test)
+{
+    return test.Add(std::make_unique<CLoopItem>(ControlScript), Uid);
+}
+
+template <int Uid>
+CMainItem* Text(cueboxtest::CueBoxHostTest& test)
+{
+    return test.Add(std::make_unique<CTextItem>(), Uid);
+}
+
+// Each window on screen in the box: its kind, the id the program gave it, its place in the
+// box, whether it takes input, and a tab's choice. A tab's width (and so the left of the
+// tabs after it) is measured in the weight it had when it was first placed, which a box's
+// earlier cues decide: tabs are placed by their row only.
+std::vector<std::string> WindowsOnScreen(wxWindow* box)
+{
+    std::vector<std::string> shown;
+    const std::function<void(wxWindow*, wxPoint)> visit = [&](wxWindow* parent, wxPoint origin) {
+        for (wxWindow* window : parent->GetChildren()) {
+            if (window->IsTopLevel() || !window->IsShownOnScreen())
+                continue;
+            const wxRect rect(origin + window->GetPosition(), window->GetSize());
+            auto* tab = dynamic_cast<CTabButton*>(window);
+            const wxString place = tab ? wxString::Format(" tab row %d %d", rect.y, rect.height)
+                                       : wxString::Format(" %d,%d %dx%d", rect.x, rect.y, rect.width, rect.height);
+            shown.push_back(std::string(wxString(window->GetClassInfo()->GetClassName()).utf8_str()) + " " +
+                            (window->GetId() >= 0 ? std::to_string(window->GetId()) : std::string("-")) +
+                            place.ToStdString() + (window->IsEnabled() ? "" : " disabled") +
+                            (tab && tab->IsChecked() ? " chosen" : ""));
+            visit(window, rect.GetPosition() + window->GetClientAreaOrigin());
+        }
+    };
+    visit(box, wxPoint());
+    std::sort(shown.begin(), shown.end());
+    return shown;
+}
+
+struct ReopenTest : CuePagesTest, ::testing::WithParamInterface<ReopenCase> {};
+
+} // namespace
+
+TEST_P(ReopenTest, TheNextCueShowsWhatAnUnusedBoxShowsForIt)
+{
+    const ReopenCase& c = GetParam();
+    CMainItem* first = c.first ? c.first(*this) : nullptr;
+    CMainItem* next = c.next(*this);
+    Rebuild();
+    if (first) {
+        ASSERT_TRUE(box->ShowCue(view->GetViewWindow(), first, -1, PageCue, false, -1, c.viewMode, false, false));
+        Settle();
+        box->CloseForDocument(nullptr, nullptr);
+    } else {
+        box->PrepareFirstOpen();
+    }
+    Settle();
+    ASSERT_FALSE(box->IsShown());
+    ASSERT_TRUE(box->ShowCue(view->GetViewWindow(), next, -1, PageCue, false, -1, c.viewMode, false, false));
+    Settle();
+
+    wxWeakRef<CCuePropertiesDialog2> unused(new CCuePropertiesDialog2(frame));
+    ASSERT_TRUE(unused->ShowCue(view->GetViewWindow(), next, -1, PageCue, false, -1, c.viewMode, false, false));
+    Settle();
+    EXPECT_EQ(WindowsOnScreen(box), WindowsOnScreen(unused));
+    unused->CloseForDocument(nullptr, nullptr);
+    unused->Destroy();
+    Settle();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cues, ReopenTest,
+    ::testing::Values(ReopenCase{"PreparedThenSong", nullptr, Song<2>, ViewStandard},
+                      ReopenCase{"SongThenSound", Song<1>, MediaCue<CueTypeSound, 2>, ViewAdvanced},
+                      ReopenCase{"SoundThenSong", MediaCue<CueTypeSound, 1>, Song<2>, ViewAdvanced},
+                      ReopenCase{"SongThenComment", Song<1>, Comment<2>, ViewAdvanced},
+                      ReopenCase{"CommentThenSong", Comment<1>, Song<2>, ViewStandard},
+                      ReopenCase{"ScriptControlThenSong", ScriptControl<1>, Song<2>, ViewAdvanced},
+                      ReopenCase{"SongThenScriptControl", Song<1>, ScriptControl<2>, ViewAdvanced},
+                      ReopenCase{"TextThenImage", Text<1>, MediaCue<CueTypeImage, 2>, ViewAdvanced},
+                      ReopenCase{"ImageThenText", MediaCue<CueTypeImage, 1>, Text<2>, ViewStandard},
+                      ReopenCase{"SongThenSong", Song<1>, Song<2>, ViewStandard}),
+    [](const ::testing::TestParamInfo<ReopenCase>& info) { return std::string(info.param.name); });

@@ -174,6 +174,34 @@ TEST_F(GridTest, ListsReachGridChoicesAndCombosAlike)
     ComboSelectByData(combo, 9);
     EXPECT_EQ(ComboGetSelectedData(combo), 1) << "no entry with the data keeps the selection";
 
+    // Filled again: the same entries keep their items and take the new selection; other
+    // entries (another text, another value, one more) or no selection replace them.
+    struct Refill {
+        std::vector<ChoiceEntry> entries;
+        int current;
+        int32_t selected;
+        wxString text;
+    };
+    const Refill refills[] = {
+        {{{"Manual", 0}, {"Timed", 1}, {"Immediate", 5}}, 0, 0, "Manual"},
+        {{{"Manual", 0}, {"Timed", 1}, {"Immediate", 6}}, 2, 6, "Immediate"},
+        {{{"Manual", 0}, {"Later", 1}, {"Immediate", 6}}, 1, 1, "Later"},
+        {{{"Manual", 0}, {"Later", 1}}, 1, 1, "Later"},
+        {{{"Manual", 0}, {"Later", 1}}, -1, -1, ""},
+    };
+    for (const Refill& refill : refills) {
+        ChoiceList again;
+        again.entries = refill.entries;
+        again.current = refill.current;
+        FillComboChoices(combo, again);
+        SCOPED_TRACE(refill.text);
+        ASSERT_EQ(ComboGetCount(combo), static_cast<int>(refill.entries.size()));
+        for (unsigned i = 0; i < refill.entries.size(); ++i)
+            EXPECT_EQ(combo->GetString(i), refill.entries[i].text);
+        EXPECT_EQ(ComboGetSelectedData(combo), refill.selected);
+        EXPECT_EQ(ComboGetText(combo), refill.text);
+    }
+
     context.copy = &cue;
     ASSERT_TRUE(builder->Create(placeholder, &context, nullptr));
     wxPGProperty* item = builder->GetGrid()->Append(new wxEnumProperty("Advance", "advance"));
