@@ -485,8 +485,10 @@ void CPreviewWnd::Reposition()
     if (!GetHandle())
         return;
     const wxSize client = GetClientSize();
-    // The display under the window is known once it is on the screen.
-    const wxPoint screen = IsShownOnScreen() ? ClientToScreen(wxPoint(0, 0)) : wxPoint(0, 0);
+    // The display under the window is known once it is on the screen and the toolkit has
+    // made its drawing window (a window shown but not yet mapped has none to ask).
+    const wxPoint screen =
+        IsShownOnScreen() && GTKGetDrawingWindow() ? ClientToScreen(wxPoint(0, 0)) : wxPoint(0, 0);
     TheMonitorConfig().ComputeOutputLayout(m_layout, ROLE_MAIN, MonitorRect{0, 0, client.x, client.y}, screen.x,
                                            screen.y);
     const MonitorRect& picture = m_layout.pictureRect;
