@@ -129,6 +129,66 @@ std::vector<std::string> SearchFiles()
     return files;
 }
 
+// ---------------------------------------------------------------- song searches readied when idle
+
+// The first lyric search after the library opened is readied a short step at a time while
+// the program is idle, as the cue box prepares its first opening: a step waits while
+// events are pending, so a key pressed meanwhile does not wait for it.
+struct SongSearchReadying {
+    wxAppConsole* boundTo = nullptr;
+    size_t step = 0;
+    int deferred = 0;
+};
+
+SongSearchReadying& Readying()
+{
+    static SongSearchReadying readying;
+    return readying;
+}
+
+void OnReadySongSearchesIdle(wxIdleEvent& event);
+
+void StopReadyingSongSearches()
+{
+    SongSearchReadying& readying = Readying();
+    if (readying.boundTo && readying.boundTo == wxTheApp)
+        wxTheApp->Unbind(wxEVT_IDLE, &OnReadySongSearchesIdle);
+    readying = {};
+}
+
+void OnReadySongSearchesIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    SongSearchReadying& readying = Readying();
+    // Pending events go first: the step is left for the next idle turn, a bounded number of
+    // times, so that a loop that always has something pending still sees the searches readied.
+    constexpr int kMostDeferred = 200;
+    if (readying.deferred < kMostDeferred && wxTheApp && wxTheApp->Pending()) {
+        ++readying.deferred;
+        event.RequestMore();
+        return;
+    }
+    readying.deferred = 0;
+    if (ReadySongSearchesStep(TheSongLibrary().SongLibrarySession, readying.step++))
+        event.RequestMore();
+    else
+        StopReadyingSongSearches();
+}
+
+// Starts the readying over, for the library just opened.
+void ReadySongSearchesWhenIdle()
+{
+    if (!wxTheApp)
+        return;
+    SongSearchReadying& readying = Readying();
+    readying.step = 0;
+    readying.deferred = 0;
+    if (readying.boundTo != wxTheApp) {
+        wxTheApp->Bind(wxEVT_IDLE, &OnReadySongSearchesIdle);
+        readying.boundTo = wxTheApp;
+    }
+}
+
 void InstallSongLibraryConnections(const SubsystemWindowParts& windowParts)
 {
     InstallLyricLibraryHooks();
@@ -152,9 +212,9 @@ void InstallSongLibraryConnections(const SubsystemWindowParts& windowParts)
         // An old library is converted into a file beside it, which is the library from now on.
         SongLibraryPath = library.SongLibraryPath;
         // The first lyric search should not wait for its statements and the index's records:
-        // they are readied when the program is next idle, long before a word is typed.
+        // they are readied while the program is idle, long before a word is typed.
         if (wxTheApp)
-            wxTheApp->CallAfter([] { ReadySongSearches(TheSongLibrary().SongLibrarySession); });
+            wxTheApp->CallAfter([] { ReadySongSearchesWhenIdle(); });
         return ServiceStatus::Done;
     };
     app.CloseSongLibrary = [] {

@@ -101,6 +101,8 @@ struct CDbStatementCache {
 
     sqlite3* db = nullptr;   // null once the connection is closed
     std::unordered_multimap<std::string, sqlite3_stmt*> idle;
+    // The read scope whose transaction is open (CReadScope), null when none is.
+    const CReadScope* readScope = nullptr;
 
     sqlite3_stmt* Take(const std::string& sql)
     {
@@ -126,6 +128,16 @@ struct CDbStatementCache {
         for (auto& entry : idle) sqlite3_finalize(entry.second);
         idle.clear();
         db = nullptr;
+        readScope = nullptr;
+    }
+    // Ends the read scope's transaction, before a write or when the scope ends.
+    void EndReadScope()
+    {
+        if (!readScope) return;
+        readScope = nullptr;
+        // Every write inside it ended it first: the end only lets go of the lock.
+        if (db && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK && !sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
 };
 
@@ -149,12 +161,14 @@ CDbSession::~CDbSession() { Close(); }
 
 void CDbSession::Close()
 {
+    bool readScope = false;
     if (m_statements) {
+        readScope = m_statements->readScope != nullptr;
         m_statements->Clear();
         m_statements.reset();
     }
     if (m_db) {
-        if (m_transactionDepth > 0) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (m_transactionDepth > 0 || readScope) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close_v2(m_db);
     }
     m_db = nullptr;
@@ -163,6 +177,8 @@ void CDbSession::Close()
     m_writeLocked = false;
     m_mapped = false;
 }
+
+bool CDbSession::InReadScope() const { return m_statements && m_statements->readScope; }
 
 void CDbSession::MapForSearches()
 {
@@ -278,6 +294,12 @@ void CDbStatement::Bind(int index, const CDbValue& value)
     if (rc != SQLITE_OK) Fail(rc);
 }
 
+void CDbStatement::BindPointer(int index, void* pointer, const char* type)
+{
+    const int rc = sqlite3_bind_pointer(m_stmt, index, pointer, type, nullptr);
+    if (rc != SQLITE_OK) Fail(rc);
+}
+
 void CDbStatement::BindAll(const CDbParams& params)
 {
     if (int(params.size()) != sqlite3_bind_parameter_count(m_stmt)) Fail(SQLITE_RANGE);
@@ -286,6 +308,9 @@ void CDbStatement::BindAll(const CDbParams& params)
 
 bool CDbStatement::Step()
 {
+    // A write inside a read scope: the scope's transaction ends first, so the write commits
+    // as it would outside it, and no end of the scope can take it back.
+    if (m_cache->readScope && !sqlite3_stmt_busy(m_stmt) && !sqlite3_stmt_readonly(m_stmt)) m_cache->EndReadScope();
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
@@ -341,6 +366,9 @@ int64_t LastInsertRowId(CDbSession& session)
 void BeginTransaction(CDbSession& session)
 {
     if (!session.IsOpen()) throw COLEDBException();
+    // Inside a read scope the write lock is taken as outside it: its read transaction
+    // ends first (a transaction cannot begin within another).
+    if (session.m_statements) session.m_statements->EndReadScope();
     std::string sql;
     if (session.m_transactionDepth > 0)
         sql = "SAVEPOINT t" + std::to_string(session.m_transactionDepth);
@@ -395,6 +423,22 @@ void CLocalTransaction::Commit()
 {
     CommitTransactionOrThrow(m_session);
     m_active = false;
+}
+
+CReadScope::CReadScope(CDbSession& session) : m_connection(session.m_statements)
+{
+    sqlite3* db = session.Handle();
+    if (!db || !m_connection || m_connection->readScope || session.m_transactionDepth > 0 ||
+        !sqlite3_get_autocommit(db) || sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        m_connection.reset();
+        return;
+    }
+    m_connection->readScope = this;
+}
+
+CReadScope::~CReadScope()
+{
+    if (m_connection && m_connection->readScope == this) m_connection->EndReadScope();
 }
 
 std::string QuoteSqlName(const wxString& name)

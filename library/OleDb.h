@@ -89,6 +89,8 @@ public:
     bool IsWriteLocked() const { return m_writeLocked; }
 
     int TransactionDepth() const { return m_transactionDepth; }
+    // True while a read scope's transaction is open (CReadScope).
+    bool InReadScope() const;
 
     // From now on the file is read through a mapping of it: a search over most of the file
     // reads the pages the system has cached in place, where copying each into memory of
@@ -98,6 +100,7 @@ public:
 
 private:
     friend class CDbStatement;
+    friend class CReadScope;
 
     friend bool OpenJetDatabase(CDbSession&, const wxString&, bool);
     friend int OpenJetDataSource(CDbSession&, const wxString&, bool, COLEDBException*);
@@ -128,6 +131,9 @@ public:
 
     void Bind(int index, const CDbValue& value);
     void BindAll(const CDbParams& params);
+    // A pointer that only a function of the program's, asking for the same type, can
+    // read (sqlite3_bind_pointer); it stays the caller's.
+    void BindPointer(int index, void* pointer, const char* type);
     // True when a row is ready, false at the end of the rows.
     bool Step();
     void Reset();
@@ -194,6 +200,26 @@ public:
 private:
     CDbSession& m_session;
     bool m_active = true;
+};
+
+// One read transaction over statements that read together, where each statement alone took
+// and gave back the file's lock, a handful of system calls each time. It takes no write
+// lock. Inside a transaction of the caller, or inside another read scope, it does nothing.
+// A write inside it ends its transaction first and then runs as it does outside one:
+// BeginTransaction takes the write lock and the transaction commits when its caller
+// commits, a lone statement commits at once; the reads after it take the lock each on
+// their own again.
+class CReadScope {
+public:
+    explicit CReadScope(CDbSession& session);
+    ~CReadScope();
+    CReadScope(const CReadScope&) = delete;
+    CReadScope& operator=(const CReadScope&) = delete;
+
+private:
+    // Shared with the session, so a scope that outlives the connection or the session
+    // object ends nothing.
+    std::shared_ptr<CDbStatementCache> m_connection;
 };
 
 [[noreturn]] void ThrowOLEDBException(sqlite3* db, int code, std::string_view sql = {});

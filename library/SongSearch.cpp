@@ -1,6 +1,7 @@
 #include "library/SongSearch.h"
 
 #include "base/TextFolding.h"
+#include "library/LyricSearchState.h"
 #include "library/TextCompare.h"
 
 #include <sqlite3.h>
@@ -8,10 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -102,6 +101,12 @@ const char* const kSongExistsSql = "SELECT 1 FROM Songs INDEXED BY SongListColum
 const char* const kSongExistsInTableSql = "SELECT 1 FROM Songs WHERE Record=?1";
 const char* const kSongRecordsSql = "SELECT Record FROM Songs INDEXED BY SongListColumns";
 const char* const kSongRecordsOfTableSql = "SELECT Record FROM Songs";
+// The same a part at a time: those above ?1, at most ?2 of them.
+const char* const kSongRecordsPartSql =
+    "SELECT Record FROM Songs INDEXED BY SongListColumns WHERE Record>?1 ORDER BY Record LIMIT ?2";
+const char* const kSongRecordsPartOfTableSql = "SELECT Record FROM Songs WHERE Record>?1 ORDER BY Record LIMIT ?2";
+// Hands out the connection's lyric search state (LyricSearchStateOf).
+const std::string kLyricSearchStateSql = std::string("SELECT ") + kLyricSearchStateFunction + "(?1)";
 // The texts of a list row; likewise from the small index, or the table.
 const char* const kListRowSql =
     "SELECT Title,Record,SongID,ModificationTime FROM Songs INDEXED BY SongListColumns WHERE Record=?";
@@ -330,50 +335,6 @@ bool IsCommonLyricText(CDbSession& session, const wxString& text)
 
 namespace {
 
-// What a connection keeps between its lyric searches: the records of the library's songs
-// as last read, and the records a word index look-up gathers. It is registered with the
-// connection's full-text module, which lets go of it when the connection closes, so a
-// connection opened later never meets what an earlier one kept.
-struct CLyricSearchKeep {
-    sqlite3* db = nullptr;
-    // The song records in order, and what told the file unchanged since they were read:
-    // the connection's own changes, other connections' commits and the schema.
-    struct Stamp {
-        int64_t changes = -1, dataVersion = -1, schemaVersion = -1;
-        bool operator==(const Stamp&) const = default;
-    };
-    std::vector<uint32_t> songRecords;
-    bool haveSongRecords = false;
-    Stamp stamp;
-    // Filled by SongLyricRecords() during the step of its statement.
-    std::vector<int64_t> found;
-};
-
-// Never destroyed: a connection closed while the program ends, after the statics made
-// later than its own are gone, still lets go of its keep here.
-std::mutex& KeepsLock()
-{
-    static auto* lock = new std::mutex;
-    return *lock;
-}
-
-std::unordered_map<sqlite3*, CLyricSearchKeep*>& Keeps()
-{
-    static auto* keeps = new std::unordered_map<sqlite3*, CLyricSearchKeep*>;
-    return *keeps;
-}
-
-void ForgetKeep(void* p)
-{
-    auto* keep = static_cast<CLyricSearchKeep*>(p);
-    {
-        const std::lock_guard<std::mutex> hold(KeepsLock());
-        const auto it = Keeps().find(keep->db);
-        if (it != Keeps().end() && it->second == keep) Keeps().erase(it);
-    }
-    delete keep;
-}
-
 int GatherRecord(const Fts5ExtensionApi* api, Fts5Context* fts, void* found)
 {
     try {
@@ -385,13 +346,13 @@ int GatherRecord(const Fts5ExtensionApi* api, Fts5Context* fts, void* found)
 }
 
 // SongLyricRecords(table), on the first row of a word index query of words joined by OR:
-// gathers the rows of every word, in order and each once, into the connection's keep. The
+// gathers the rows of every word, in order and each once, into the connection's state. The
 // index hands them over inside one step, where a row a step cost more than finding it.
 void SongLyricRecordsFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* ctx, int,
                               sqlite3_value**)
 {
-    auto* keep = static_cast<CLyricSearchKeep*>(api->xUserData(fts));
-    std::vector<int64_t>& found = keep->found;
+    auto* state = static_cast<CLyricSearchState*>(api->xUserData(fts));
+    std::vector<int64_t>& found = state->found;
     found.clear();
     try {
         for (int phrase = 0; phrase < api->xPhraseCount(fts); ++phrase) {
@@ -414,76 +375,40 @@ void SongLyricRecordsFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sql
     sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(found.size()));
 }
 
-// The keep of the connection, registered on first use; null when its full-text module
-// takes no function.
-CLyricSearchKeep* KeepOf(sqlite3* db)
+// The state of the connection, with SongLyricRecords registered on first use; null when
+// the connection has none or its full-text module takes no function.
+CLyricSearchState* WordSearchStateOf(CDbSession& session)
 {
-    if (!db) return nullptr;
-    {
-        const std::lock_guard<std::mutex> hold(KeepsLock());
-        const auto it = Keeps().find(db);
-        if (it != Keeps().end()) return it->second;
-    }
-    fts5_api* api = FullTextApi(db);
-    if (!api) return nullptr;
-    auto* keep = new CLyricSearchKeep;
-    keep->db = db;
-    {
-        const std::lock_guard<std::mutex> hold(KeepsLock());
-        Keeps()[db] = keep;
-    }
-    // A function the module did not take is never handed back to ForgetKeep.
-    if (api->xCreateFunction(api, "SongLyricRecords", keep, SongLyricRecordsFunction, ForgetKeep) != SQLITE_OK) {
-        ForgetKeep(keep);
+    CLyricSearchState* state = LyricSearchStateOf(session);
+    if (!state || state->recordsFunction) return state;
+    fts5_api* api = FullTextApi(session.Handle());
+    // The module keeps the state without owning it: the two go when the connection closes.
+    if (!api || api->xCreateFunction(api, "SongLyricRecords", state, SongLyricRecordsFunction, nullptr) != SQLITE_OK)
         return nullptr;
-    }
-    return keep;
+    state->recordsFunction = true;
+    return state;
 }
 
-// One read transaction over the statements of a search, where each statement took and gave
-// back the file's lock on its own, a handful of system calls each time: a page of list rows
-// read one by one did so for every row. Inside a transaction of the caller it does nothing.
-class CReadTogether {
-public:
-    explicit CReadTogether(CDbSession& session) : m_db(session.Handle())
-    {
-        m_began = m_db && sqlite3_get_autocommit(m_db) &&
-                  sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    ~CReadTogether()
-    {
-        // Nothing was written: the end only lets go of the lock.
-        if (m_began && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    CReadTogether(const CReadTogether&) = delete;
-    CReadTogether& operator=(const CReadTogether&) = delete;
-
-private:
-    sqlite3* m_db;
-    bool m_began = false;
-};
-
-// Reads the record of every song into the keep, kept when no transaction of the caller
+// Reads the record of every song into the state, kept when no transaction of the caller
 // is open (what it reads may yet be rolled back), with the stamp it was read at.
-void ReadSongRecords(CDbSession& session, CLyricSearchKeep& keep, const CLyricSearchKeep::Stamp& stamp,
+void ReadSongRecords(CDbSession& session, CLyricSearchState& state, const CLyricSearchState::Stamp& stamp,
                      bool keepable)
 {
-    keep.haveSongRecords = false;
-    std::vector<uint32_t>& songs = keep.songRecords;
+    state.haveSongRecords = false;
+    std::vector<uint32_t>& songs = state.songRecords;
     songs.clear();
     const std::unique_ptr<CDbStatement> all = StatementOrFallback(session, kSongRecordsSql, kSongRecordsOfTableSql);
     while (all->Step()) songs.push_back(uint32_t(all->ColumnInt64(0)));
     if (!std::is_sorted(songs.begin(), songs.end())) std::sort(songs.begin(), songs.end());
-    keep.haveSongRecords = keepable;
-    keep.stamp = stamp;
+    state.haveSongRecords = keepable;
+    state.stamp = stamp;
 }
 
 // What tells whether the file changed since the song records were read: the connection's
 // own changes, other connections' commits and the schema.
-CLyricSearchKeep::Stamp StampOf(CDbSession& session)
+CLyricSearchState::Stamp StampOf(CDbSession& session)
 {
-    CLyricSearchKeep::Stamp stamp;
+    CLyricSearchState::Stamp stamp;
     stamp.changes = sqlite3_total_changes64(session.Handle());
     CDbStatement q(session, kFileStampSql);
     if (q.Step()) {
@@ -491,6 +416,45 @@ CLyricSearchKeep::Stamp StampOf(CDbSession& session)
         stamp.schemaVersion = q.ColumnInt64(1);
     }
     return stamp;
+}
+
+// Reads the next part of the song records while the program is idle (first: the first
+// part), inside a read scope and outside any transaction of the caller. Once all are read
+// they are kept as ReadSongRecords keeps them. Parts read in different transactions make
+// one list only while the file stays unchanged: a change starts the reading over, a few
+// times at most. False when nothing is left to read.
+bool ReadSongRecordsPart(CDbSession& session, CLyricSearchState& state, bool first)
+{
+    constexpr int64_t kRecordsAPart = 4096;
+    constexpr int kMostRestarts = 3;
+    std::vector<uint32_t>& songs = state.readingRecords;
+    const CLyricSearchState::Stamp stamp = StampOf(session);
+    // A search may have read them all meanwhile.
+    if (state.haveSongRecords && state.stamp == stamp) {
+        std::vector<uint32_t>().swap(songs);
+        return false;
+    }
+    if (first) state.readingRestarts = 0;
+    if (first || !(state.readingStamp == stamp)) {
+        if (!first && ++state.readingRestarts > kMostRestarts) {
+            std::vector<uint32_t>().swap(songs);
+            return false;
+        }
+        songs.clear();
+        state.readingStamp = stamp;
+    }
+    const std::unique_ptr<CDbStatement> part =
+        StatementOrFallback(session, kSongRecordsPartSql, kSongRecordsPartOfTableSql);
+    part->Bind(1, songs.empty() ? static_cast<long long>(INT64_MIN) : static_cast<long long>(songs.back()));
+    part->Bind(2, static_cast<long long>(kRecordsAPart));
+    int64_t read = 0;
+    for (; part->Step(); ++read) songs.push_back(uint32_t(part->ColumnInt64(0)));
+    if (read == kRecordsAPart) return true;
+    state.songRecords.swap(songs);
+    std::vector<uint32_t>().swap(songs);
+    state.haveSongRecords = true;
+    state.stamp = stamp;
+    return false;
 }
 
 // The records of the songs holding one of the words, in record order: the word index's
@@ -501,8 +465,8 @@ bool FindWordSongs(CDbSession& session, const std::vector<std::string>& words, b
                    std::vector<uint32_t>& records)
 {
     records.clear();
-    CLyricSearchKeep* keep = KeepOf(session.Handle());
-    if (!keep) return false;
+    CLyricSearchState* state = WordSearchStateOf(session);
+    if (!state) return false;
     if (words.empty()) return true;
     std::string match;
     for (const std::string& word : words) {
@@ -510,8 +474,8 @@ bool FindWordSongs(CDbSession& session, const std::vector<std::string>& words, b
         for (const char c : word) match += c == '"' ? "\"\"" : std::string(1, c);
         match += '"';
     }
-    // Gathered into the keep, whose room stays for the next search.
-    std::vector<int64_t>& found = keep->found;
+    // Gathered into the state, whose room stays for the next search.
+    std::vector<int64_t>& found = state->found;
     found.clear();
     {
         CDbStatement q(session, kWordSongsSql);
@@ -519,8 +483,8 @@ bool FindWordSongs(CDbSession& session, const std::vector<std::string>& words, b
         q.Step(); // its first row gathers them all; none when no song holds a word
     }
     if (found.empty()) return true;
-    const CLyricSearchKeep::Stamp stamp = StampOf(session);
-    if (!(keepable && keep->haveSongRecords && keep->stamp == stamp)) {
+    const CLyricSearchState::Stamp stamp = StampOf(session);
+    if (!(keepable && state->haveSongRecords && state->stamp == stamp)) {
         // A few songs are looked up one by one; reading every record costs more until the
         // words are in about one song of sixteen.
         int64_t highest = 0;
@@ -538,10 +502,10 @@ bool FindWordSongs(CDbSession& session, const std::vector<std::string>& words, b
             }
             return true;
         }
-        ReadSongRecords(session, *keep, stamp, keepable);
+        ReadSongRecords(session, *state, stamp, keepable);
     }
     // Both in order: many songs found are walked along with every song, a few looked for.
-    const std::vector<uint32_t>& songs = keep->songRecords;
+    const std::vector<uint32_t>& songs = state->songRecords;
     const bool many = found.size() * 8 >= songs.size();
     records.reserve(found.size());
     auto song = songs.begin();
@@ -609,7 +573,7 @@ std::vector<uint32_t> SearchSongRecords(CDbSession& session, const wxString& tex
         std::vector<uint32_t> records;
         try {
             const bool keepable = session.IsOpen() && sqlite3_get_autocommit(session.Handle()) != 0;
-            const CReadTogether reads(session);
+            const CReadScope reads(session);
             if (FindLyricWords(session, text, words) && FindWordSongs(session, words, keepable, records))
                 return records;
         } catch (const COLEDBException&) {
@@ -624,7 +588,7 @@ std::vector<uint32_t> SearchSongRecords(CDbSession& session, const wxString& tex
 void ReadSongListRows(CDbSession& session, const uint32_t* records, size_t count, std::vector<CSongSearchRow>& rows)
 {
     if (count == 0) return;
-    const CReadTogether reads(session);
+    const CReadScope reads(session);
     const std::unique_ptr<CDbStatement> lookUp = StatementOrFallback(session, kListRowSql, kListRowOfTableSql);
     CDbStatement& query = *lookUp;
     for (size_t i = 0; i < count; ++i) {
@@ -684,37 +648,66 @@ void ReadSongTitleRows(CDbStatement& query, std::vector<CSongSearchRow>& rows)
     makeRows();
 }
 
-void ReadySongSearches(CDbSession& session)
+CLyricSearchState* LyricSearchStateOf(CDbSession& session)
 {
-    if (!session.IsOpen()) return;
+    if (!session.IsOpen()) return nullptr;
+    CLyricSearchState* state = nullptr;
     try {
+        CDbStatement q(session, kLyricSearchStateSql);
+        q.BindPointer(1, &state, kLyricSearchStatePointer);
+        q.Step();
+    } catch (const COLEDBException&) {
+        return nullptr;
+    }
+    return state;
+}
+
+bool ReadySongSearchesStep(CDbSession& session, size_t step)
+{
+    if (!session.IsOpen()) return false;
+    try {
+        // What it reads inside a transaction of the caller may yet be rolled back.
         const bool keepable = sqlite3_get_autocommit(session.Handle()) != 0;
-        const CReadTogether reads(session);
-        CLyricSearchKeep* keep = KeepOf(session.Handle());
-        if (!keep) return;
+        const CReadScope reads(session);
+        CLyricSearchState* state = WordSearchStateOf(session);
+        if (!state) return false;
         // Prepared, each statement waits in the session's cache for the first search. Those
         // of the word index look up a word, which reads the index's records of how it is
         // stored as a search does first; one no stanza is likely to hold costs least.
-        for (const char* sql : {kWordsOfLikeSql, kHighestSongSql})
-            CDbStatement(session, sql);
-        StatementOrFallback(session, kSongExistsSql, kSongExistsInTableSql);
         const wxString unlikely = "\"\x01\x01\x01\"";
-        {
+        switch (step) {
+        case 0:
+            for (const char* sql : {kWordsOfLikeSql, kHighestSongSql, kFileStampSql})
+                CDbStatement(session, sql);
+            StatementOrFallback(session, kSongExistsSql, kSongExistsInTableSql);
+            StatementOrFallback(session, kListRowSql, kListRowOfTableSql);
+            return true;
+        case 1: {
             CDbStatement words(session, kWordsOfTrigramsSql);
             words.Bind(1, "%");
             words.Bind(2, 1LL);
             words.Bind(3, unlikely);
             words.Step();
+            return true;
         }
-        {
+        case 2: {
             CDbStatement songs(session, kWordSongsSql);
             songs.Bind(1, unlikely);
             songs.Step();
-            keep->found.clear();
+            state->found.clear();
+            return true;
         }
-        StatementOrFallback(session, kListRowSql, kListRowOfTableSql);
-        ReadSongRecords(session, *keep, StampOf(session), keepable);
+        default:
+            return keepable && ReadSongRecordsPart(session, *state, step == 3);
+        }
     } catch (const COLEDBException&) {
         // The search itself reports what its file says.
+        return false;
+    }
+}
+
+void ReadySongSearches(CDbSession& session)
+{
+    for (size_t step = 0; ReadySongSearchesStep(session, step); ++step) {
     }
 }

@@ -6,6 +6,7 @@
 
 #include <wx/string.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -103,6 +104,9 @@ void ReadSongListRows(CDbSession& session, const uint32_t* records, size_t count
 
 // Readies the session's first search of a text within one word: its statements prepared
 // and the word index's records of how it is stored read, and the records of the songs read
-// and kept for the searches that find many. The program runs it when idle after the library
-// opened; what fails is left to the search itself.
+// and kept for the searches that find many. What fails is left to the search itself.
 void ReadySongSearches(CDbSession& session);
+// The same work in short steps, which the program runs while idle after the library opened:
+// does step number step (0 first, then each next one) and says whether another follows.
+// The songs' records are read a few thousand a step.
+bool ReadySongSearchesStep(CDbSession& session, size_t step);

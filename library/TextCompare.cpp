@@ -1,6 +1,7 @@
 #include "library/TextCompare.h"
 
 #include "base/TextFolding.h"
+#include "library/LyricSearchState.h"
 #include "library/StanzaCodes.h"
 
 #include <sqlite3.h>
@@ -341,7 +342,7 @@ void FoldedStanzasLikeFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
     try {
         match = size > 0 && (data[0] & kStanzasCoded)
                     ? prepared->MatchesCoded(data, size, sqlite3_context_db_handle(ctx),
-                                             *static_cast<CConnectionVocabulary*>(sqlite3_user_data(ctx)))
+                                             static_cast<CLyricSearchState*>(sqlite3_user_data(ctx))->vocabulary)
                     : prepared->Matches(data, size);
     } catch (const std::bad_alloc&) {
         sqlite3_result_error_nomem(ctx);
@@ -601,6 +602,13 @@ void SongSearchPausedFunction(sqlite3_context* ctx, int, sqlite3_value**)
     sqlite3_result_int(ctx, *static_cast<const int*>(sqlite3_user_data(ctx)));
 }
 
+// LyricSearchState(pointer): sets the CLyricSearchState* the bound pointer points to.
+void LyricSearchStateFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (auto** state = static_cast<CLyricSearchState**>(sqlite3_value_pointer(argv[0], kLyricSearchStatePointer)))
+        *state = static_cast<CLyricSearchState*>(sqlite3_user_data(ctx));
+}
+
 // PauseSongSearch(on): sets the flag and gives its previous value.
 void PauseSongSearchFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
@@ -625,17 +633,22 @@ bool RegisterTextFunctions(sqlite3* db)
         return false;
     // Innocuous: the triggers of the library file call them.
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-    return sqlite3_create_collation(db, kLibraryCollation, SQLITE_UTF8, nullptr, CollationFunction) == SQLITE_OK &&
-           sqlite3_create_function(db, "like", 2, flags, nullptr, LikeFunction, nullptr, nullptr) == SQLITE_OK &&
-           sqlite3_create_function(db, "like", 3, flags, nullptr, LikeFunction, nullptr, nullptr) == SQLITE_OK &&
-           // Not deterministic: its codes follow the vocabulary.
-           sqlite3_create_function_v2(db, "FoldedStanzas", 1, SQLITE_UTF8 | SQLITE_INNOCUOUS, new CStanzaCoder,
-                                      nullptr, FoldedStanzasStep, FoldedStanzasFinal,
-                                      [](void* p) { delete static_cast<CStanzaCoder*>(p); }) == SQLITE_OK &&
-           sqlite3_create_function_v2(db, "FoldedStanzasLike", 2, flags, new CConnectionVocabulary,
-                                      FoldedStanzasLikeFunction, nullptr, nullptr,
-                                      [](void* p) { delete static_cast<CConnectionVocabulary*>(p); }) == SQLITE_OK &&
-
+    if (!(sqlite3_create_collation(db, kLibraryCollation, SQLITE_UTF8, nullptr, CollationFunction) == SQLITE_OK &&
+          sqlite3_create_function(db, "like", 2, flags, nullptr, LikeFunction, nullptr, nullptr) == SQLITE_OK &&
+          sqlite3_create_function(db, "like", 3, flags, nullptr, LikeFunction, nullptr, nullptr) == SQLITE_OK &&
+          // Not deterministic: its codes follow the vocabulary.
+          sqlite3_create_function_v2(db, "FoldedStanzas", 1, SQLITE_UTF8 | SQLITE_INNOCUOUS, new CStanzaCoder,
+                                     nullptr, FoldedStanzasStep, FoldedStanzasFinal,
+                                     [](void* p) { delete static_cast<CStanzaCoder*>(p); }) == SQLITE_OK))
+        return false;
+    // The lyric searches' state of the connection, freed with FoldedStanzasLike, which reads
+    // its vocabulary on every row; the other users reach it through LyricSearchState.
+    auto* state = new CLyricSearchState;
+    if (sqlite3_create_function_v2(db, "FoldedStanzasLike", 2, flags, state, FoldedStanzasLikeFunction, nullptr,
+                                   nullptr, [](void* p) { delete static_cast<CLyricSearchState*>(p); }) != SQLITE_OK)
+        return false; // SQLite has called the destructor
+    return sqlite3_create_function(db, kLyricSearchStateFunction, 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, state,
+                                   LyricSearchStateFunction, nullptr, nullptr) == SQLITE_OK &&
            sqlite3_create_function(db, "LyricWords", 1, flags, nullptr, nullptr, LyricWordsStep, LyricWordsFinal) ==
                SQLITE_OK &&
            RegisterWordTokenizer(db);

@@ -52,10 +52,10 @@ bool IsLyricWordText(std::string_view text);
 // FoldedStanzas(text), which packs a song's stanzas, each folded by FoldSearchText, into
 // one blob, coded with the connection's vocabulary where it holds every word
 // (library/StanzaCodes.h); and FoldedStanzasLike(pattern, blob), true when one of the
-// packed stanzas, plain or coded, is LIKE the pattern. Also the per-connection flag of the
-// search index triggers:
-// SongSearchPaused() reads it, PauseSongSearch(on) sets it (program statements only) and
-// gives the old value. And the lyric words: the aggregate LyricWords(text), a JSON array of
+// packed stanzas, plain or coded, is LIKE the pattern; it owns the connection's lyric
+// search state (library/LyricSearchState.h), which LyricSearchState hands out. Also the
+// per-connection flag of the search index triggers: SongSearchPaused() reads it,
+// PauseSongSearch(on) sets it (program statements only) and gives the old value. And the lyric words: the aggregate LyricWords(text), a JSON array of
 // the distinct folded words of its texts, and the tokenizer kLyricWordTokenizer that splits
 // and folds alike.
 bool RegisterTextFunctions(sqlite3* db);

@@ -6,6 +6,7 @@
 #include <wx/ffile.h>
 #include <wx/filename.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -344,4 +345,100 @@ TEST_F(OleDbTest, ReusedStatementsCarryNothingOver)
     ASSERT_TRUE(orphan->Step());
     afterSession.reset();
     orphan.reset();
+}
+
+// A write inside a read scope ends the scope's read transaction first and then runs as it
+// would outside it: committed at once, seen by another connection before the scope ends,
+// and never taken back by its end; a failed or aborted write leaves the file as it was.
+TEST_F(OleDbTest, WritesInsideAReadScopeRunAsOutsideIt)
+{
+    CDbSession s, other;
+    ASSERT_TRUE(OpenJetDatabase(s, path, false));
+    ASSERT_TRUE(OpenJetDatabase(other, path, false));
+    ExecuteSql(s, "INSERT INTO T(Name) VALUES('there')");
+    auto insert = [&](const char* name) { ExecuteSql(s, "INSERT INTO T(Name) VALUES(?)", {name}); };
+    const struct {
+        const char* name;
+        std::function<void()> write;
+        const char* row; // the row written, or null when none stays
+    } cases[] = {
+        {"a transaction committed",
+         [&] {
+             CLocalTransaction t(s);
+             insert("committed");
+             t.Commit();
+         },
+         "committed"},
+        {"a lone statement", [&] { insert("lone"); }, "lone"},
+        {"a transaction aborted",
+         [&] {
+             CLocalTransaction t(s);
+             insert("aborted");
+         },
+         nullptr},
+        {"a statement refused", [&] { EXPECT_THROW(insert("THERE"), COLEDBException); }, nullptr},
+        {"a nested transaction",
+         [&] {
+             CLocalTransaction outer(s);
+             {
+                 CLocalTransaction inner(s);
+                 insert("inner");
+                 inner.Commit();
+             }
+             outer.Commit();
+         },
+         "inner"},
+    };
+    for (const auto& c : cases) {
+        const int64_t before = CountRows(other, "SELECT count(*) FROM T");
+        {
+            const CReadScope reads(s);
+            EXPECT_TRUE(s.InReadScope()) << c.name;
+            EXPECT_EQ(CountRows(s, "SELECT count(*) FROM T"), before) << c.name;
+            c.write();
+            EXPECT_FALSE(s.InReadScope()) << c.name;
+            EXPECT_EQ(s.TransactionDepth(), 0) << c.name;
+            // Committed before the scope ends, and read as written inside it.
+            EXPECT_EQ(CountRows(other, "SELECT count(*) FROM T"), before + (c.row ? 1 : 0)) << c.name;
+            EXPECT_EQ(CountRows(s, "SELECT count(*) FROM T"), before + (c.row ? 1 : 0)) << c.name;
+        }
+        if (c.row) {
+            EXPECT_EQ(CountRows(other, "SELECT count(*) FROM T WHERE Name=?", {c.row}), 1) << c.name;
+        }
+    }
+    s.Close();
+    ASSERT_TRUE(OpenJetDatabase(s, path, true));
+    EXPECT_EQ(CountRows(s, "SELECT count(*) FROM T"), 4);
+}
+
+// Inside a transaction of the caller, or inside another read scope, a read scope does
+// nothing: its end neither commits the caller's writes nor ends the outer scope.
+TEST_F(OleDbTest, AReadScopeInsideATransactionOrAnotherScopeDoesNothing)
+{
+    CDbSession s, other;
+    ASSERT_TRUE(OpenJetDatabase(s, path, false));
+    ASSERT_TRUE(OpenJetDatabase(other, path, false));
+    BeginTransaction(s);
+    ExecuteSql(s, "INSERT INTO T(Name) VALUES('not yet')");
+    {
+        const CReadScope reads(s);
+        EXPECT_FALSE(s.InReadScope());
+    }
+    EXPECT_EQ(s.TransactionDepth(), 1);
+    EXPECT_EQ(CountRows(other, "SELECT count(*) FROM T"), 0);
+    AbortTransaction(s);
+    EXPECT_EQ(CountRows(s, "SELECT count(*) FROM T"), 0);
+    {
+        const CReadScope outer(s);
+        {
+            const CReadScope inner(s);
+            EXPECT_TRUE(s.InReadScope());
+        }
+        EXPECT_TRUE(s.InReadScope());
+        s.Close(); // a scope that outlives its connection ends nothing
+        EXPECT_FALSE(s.InReadScope());
+    }
+    ASSERT_TRUE(OpenJetDatabase(s, path, false));
+    ExecuteSql(s, "INSERT INTO T(Name) VALUES('after')");
+    EXPECT_EQ(CountRows(other, "SELECT count(*) FROM T"), 1);
 }

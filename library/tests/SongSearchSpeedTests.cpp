@@ -1,5 +1,6 @@
 // The fast lyric search: folded stanza blobs, the trigram narrowing and the song-by-song
 // scan for common words must answer exactly as LIKE over the stanza rows does.
+#include "library/LyricSearchState.h"
 #include "library/SongSearch.h"
 #include "library/SongTable.h"
 #include "library/TextCompare.h"
@@ -494,4 +495,74 @@ TEST_F(CommonWordSearchTest, OlderFileGainsTheWordIndexSilently)
     EXPECT_EQ(SearchSongLibrary(Lib(), "LORD", SONG_SEARCH_LYRICS, -1, true).size(), 20u);
     UpdateVerseText(records[5], 0, 2, "calm now");
     EXPECT_EQ(SearchSongLibrary(Lib(), "zephyr", SONG_SEARCH_LYRICS, -1, true).size(), 1u);
+}
+
+// Each connection has a lyric search state of its own, which goes when the connection
+// closes: two connections on files with different songs each answer for their own file,
+// however the searches alternate.
+TEST_F(CommonWordSearchTest, EachConnectionKeepsItsOwnSearchStateUntilItCloses)
+{
+    const wxString copy = dir + "/Copy.db";
+    ExecuteSql(Lib(), "VACUUM INTO ?", {copy});
+    CDbSession other;
+    ASSERT_TRUE(OpenJetDatabase(other, copy, false));
+    for (int i : {0, 1, 2, 3}) ExecuteSql(other, "DELETE FROM Songs WHERE Record=?", {records[i]});
+    CLyricSearchState* mine = LyricSearchStateOf(Lib());
+    CLyricSearchState* its = LyricSearchStateOf(other);
+    ASSERT_TRUE(mine && its);
+    EXPECT_NE(mine, its);
+    EXPECT_EQ(LyricSearchStateOf(Lib()), mine);
+    ReadySongSearches(Lib());
+    ReadySongSearches(other);
+    for (int round = 0; round < 2; ++round)
+        for (CDbSession* session : {&Lib(), &other}) {
+            const std::vector<uint32_t> found = SearchSongRecords(*session, "lord", SONG_SEARCH_LYRICS, -1, true);
+            EXPECT_EQ(found.size(), session == &other ? 16u : 20u) << round;
+            EXPECT_EQ(LyricSearchStateOf(*session)->songRecords.size(), session == &other ? 20u : 24u) << round;
+        }
+    const std::weak_ptr<CLyricVocabulary> words = its->vocabulary.ForSearch(other.Handle());
+    ASSERT_FALSE(words.expired());
+    other.Close();
+    EXPECT_TRUE(words.expired());
+    EXPECT_EQ(LyricSearchStateOf(other), nullptr);
+    EXPECT_EQ(LyricSearchStateOf(Lib()), mine);
+}
+
+// The song records read a part at a time while the program is idle make the list of every
+// song even when the file changes between the parts, through the connection or another one.
+TEST_F(CommonWordSearchTest, SongRecordsReadInPartsFollowChangesBetweenThem)
+{
+    // More songs than one part reads.
+    ExecuteSql(Lib(), "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<5000) "
+                      "INSERT INTO Songs(SongID,Title) SELECT 'F-'||i,'Filler' FROM n");
+    CDbSession other;
+    ASSERT_TRUE(OpenJetDatabase(other, path, false));
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"unchanged", [] {}},
+        {"deleted by the connection", [&] { ExecuteSql(Lib(), "DELETE FROM Songs WHERE Record=?", {records[0]}); }},
+        {"added by another connection",
+         [&] { ExecuteSql(other, "INSERT INTO Songs(Record,SongID,Title) VALUES(?,'U-0','Back')", {records[0]}); }},
+        {"deleted by another connection", [&] { ExecuteSql(other, "DELETE FROM Songs WHERE Record=?", {records[1]}); }},
+    };
+    for (const auto& c : changes) {
+        // What the case before kept is then out of date, and read again.
+        ExecuteSql(Lib(), "UPDATE Songs SET Notes='' WHERE Record=?", {records[5]});
+        size_t step = 0;
+        ASSERT_TRUE(ReadySongSearchesStep(Lib(), step++)) << c.name;
+        ASSERT_TRUE(ReadySongSearchesStep(Lib(), step++)) << c.name;
+        ASSERT_TRUE(ReadySongSearchesStep(Lib(), step++)) << c.name;
+        ASSERT_TRUE(ReadySongSearchesStep(Lib(), step++)) << c.name; // the first part
+        c.change();
+        while (ReadySongSearchesStep(Lib(), step)) ++step;
+        std::vector<uint32_t> all;
+        CDbStatement q(Lib(), "SELECT Record FROM Songs ORDER BY Record");
+        while (q.Step()) all.push_back(uint32_t(q.ColumnInt64(0)));
+        const CLyricSearchState* state = LyricSearchStateOf(Lib());
+        ASSERT_TRUE(state) << c.name;
+        EXPECT_TRUE(state->haveSongRecords) << c.name;
+        EXPECT_EQ(state->songRecords, all) << c.name;
+    }
 }
