@@ -6,8 +6,10 @@
 //   first slide (Impress started, the presentation opened, the show begun; the office
 //   profile made beforehand, as the program makes it at its start);
 // - a build step: from F10 to the first changed pixels of the display (the build's box
-//   coming in), and the fade to the second slide the same way; F9 twice takes the show
-//   back between the rounds. A few rounds only.
+//   coming in), and the fade to the second slide the same way. Between the rounds F9
+//   goes back to the first slide and F9 again, before the cue's first slide, clears the
+//   output and ends the show; each round fires the cue again with F10 and waits for its
+//   first slide, so every round times a build not yet run. A few rounds only.
 //
 // The program runs on Xorg's dummy driver with two displays (output/tests/xdummy-run.sh,
 // the output on the 1280x720 display beside the control screen). Where that server
@@ -196,6 +198,13 @@ double TimeKey(Display* display, Window control, DisplayWatch& watch, KeySym key
     return -1;
 }
 
+// The office's windows come and go while they are looked at: a window gone between
+// the query of the tree and the question about it is no fault of the bench.
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 // A top-level window of Impress's show on the output display.
 bool ShowWindowOnOutput(Display* display)
 {
@@ -246,6 +255,20 @@ bool WriteScript(const std::string& script, const std::string& presentation)
     return doc.OnSaveDocument(wxString::FromUTF8(script));
 }
 
+// F10 fires the cue: milliseconds from the press to the show's window on the output
+// display with its first slide; negative when it did not come within two minutes.
+double StartShow(Display* display, Window control, DisplayWatch& watch)
+{
+    Key(display, control, XK_F10);
+    const double pressed = NowMs();
+    while (NowMs() - pressed < 120000) {
+        if (ShowWindowOnOutput(display) && watch.Share(0x0000c0) > 0.9)
+            return NowMs() - pressed;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+}
+
 void PrintStep(const char* what, const std::vector<double>& times, int unchanged)
 {
     const benchtiming::Timing t = benchtiming::Summarize(times);
@@ -262,6 +285,7 @@ int MeasureOnTwoDisplays(const std::string& shots)
     wxImage::AddHandler(new wxPNGHandler);
     testchild::XScreen screen;
     Display* display = XOpenDisplay(nullptr);
+    XSetErrorHandler(IgnoreXError);
     if (!screen || !display) {
         std::fprintf(stderr, "no display\n");
         return 1;
@@ -303,16 +327,7 @@ int MeasureOnTwoDisplays(const std::string& shots)
     if (!failure) {
         // Let the program's start-up work (the slide pictures of the cue) end first.
         std::this_thread::sleep_for(std::chrono::seconds(3));
-        Key(display, control, XK_F10);
-        const double pressed = NowMs();
-        double firstShow = -1;
-        while (NowMs() - pressed < 120000) {
-            if (ShowWindowOnOutput(display) && watch.Share(0x0000c0) > 0.9) {
-                firstShow = NowMs() - pressed;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        const double firstShow = StartShow(display, control, watch);
         const bool held = firstShow >= 0 && firstShow <= kFirstShowLimitMs;
         std::printf("Xorg dummy, two displays: the show on the 1280x720 display; %d rounds\n", kRounds);
         if (firstShow < 0)
@@ -326,8 +341,16 @@ int MeasureOnTwoDisplays(const std::string& shots)
         if (!shots.empty())
             watch.Save(shots + "/1-first-slide.png");
         std::vector<double> builds, fades;
-        int unchanged = 0;
+        int unchanged = 0, fadesUnchanged = 0;
         for (int round = 0; !failure && round < kRounds; ++round) {
+            // A round starts on a show just begun: the first slide, its build not run.
+            if (round > 0 && StartShow(display, control, watch) < 0) {
+                std::fprintf(stderr, "the show did not start again in round %d\n", round + 1);
+                failure = 1;
+                break;
+            }
+            // The program restacks the show once more 1.2 s after it opened.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
             watch.Settle(600, 5000);
             const double build = TimeKey(display, control, watch, XK_F10, 3000);
             if (build < 0)
@@ -339,7 +362,7 @@ int MeasureOnTwoDisplays(const std::string& shots)
                 watch.Save(shots + "/2-build.png");
             const double fade = TimeKey(display, control, watch, XK_F10, 3000);
             if (fade < 0)
-                ++unchanged;
+                ++fadesUnchanged;
             else
                 fades.push_back(fade);
             if (!shots.empty() && round == 0) {
@@ -349,15 +372,21 @@ int MeasureOnTwoDisplays(const std::string& shots)
             watch.Settle(600, 8000);
             if (!shots.empty() && round == 0)
                 watch.Save(shots + "/4-second-slide.png");
-            // Back to the first slide with its build, then the build taken back.
+            // F9 goes back to the first slide with its build run; F9 again, before the
+            // cue's first slide, clears the output and ends the show, so the next round
+            // fires the cue again.
             Key(display, control, XK_F9);
             watch.Settle(600, 5000);
             if (!shots.empty() && round == 0)
                 watch.Save(shots + "/5-back.png");
             Key(display, control, XK_F9);
+            const double until = NowMs() + 10000;
+            while (ShowWindowOnOutput(display) && NowMs() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            watch.Settle(600, 5000);
         }
         PrintStep("F10 on a slide with a build to the build's first pixels", builds, unchanged);
-        PrintStep("F10 after the build to the fade's first pixels", fades, 0);
+        PrintStep("F10 after the build to the fade's first pixels", fades, fadesUnchanged);
         std::fflush(stdout);
     }
     watchHolder.reset();

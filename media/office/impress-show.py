@@ -57,6 +57,10 @@ except ImportError:  # answered per open, so the program hears why
 CONNECT_SECONDS = 90
 ON_CLICK = 1  # the node type of an effect that waits for a click
 
+# Slide transitions (com.sun.star.animations.TransitionType and TransitionSubType).
+FADE, IRISWIPE, MISCSHAPEWIPE, ZOOM = 37, 12, 21, 43
+CROSSFADE, FADEOVERCOLOR, DIAMOND, ROTATEIN = 101, 104, 26, 114
+
 
 def quote(text):
     return urllib.parse.quote(str(text), safe="")
@@ -110,6 +114,8 @@ class Office:
         self.context = None
         self.desktop = None
         self.toolkit = None
+        self.provider = None
+        self.opengl = None  # what the office was last told; None: not told yet
 
     def alive(self):
         return self.process is not None and self.process.poll() is None and self.context is not None
@@ -143,18 +149,30 @@ class Office:
         manager = self.context.ServiceManager
         self.desktop = manager.createInstanceWithContext("com.sun.star.frame.Desktop", self.context)
         self.toolkit = manager.createInstanceWithContext("com.sun.star.awt.Toolkit", self.context)
-        provider = manager.createInstanceWithContext("com.sun.star.configuration.ConfigurationProvider",
-                                                     self.context)
+        self.provider = manager.createInstanceWithContext("com.sun.star.configuration.ConfigurationProvider",
+                                                          self.context)
+        self.opengl = None
         # No dialog over the show, and no presenter console on the operator's display.
-        for path, name, value in (("/org.openoffice.Office.Common/Misc", "ShowTipOfTheDay", False),
-                                  ("/org.openoffice.Office.Impress/Misc/Start", "EnablePresenterScreen", False)):
-            try:
-                access = provider.createInstanceWithArguments(
-                    "com.sun.star.configuration.ConfigurationUpdateAccess", (prop("nodepath", path),))
-                access.setPropertyValue(name, value)
-                access.commitChanges()
-            except Exception:
-                pass
+        self.configure("/org.openoffice.Office.Common/Misc", "ShowTipOfTheDay", False)
+        self.configure("/org.openoffice.Office.Impress/Misc/Start", "EnablePresenterScreen", False)
+
+    def configure(self, path, name, value):
+        try:
+            access = self.provider.createInstanceWithArguments(
+                "com.sun.star.configuration.ConfigurationUpdateAccess", (prop("nodepath", path),))
+            access.setPropertyValue(name, value)
+            access.commitChanges()
+            return True
+        except Exception:
+            return False
+
+    def use_opengl(self, on):
+        """The office asks this setting at each slide transition it begins."""
+        if on is None or on == self.opengl or self.provider is None:
+            return
+        if self.configure("/org.openoffice.Office.Common/VCL", "DisableOpenGL", not on):
+            self.opengl = on
+            log("opengl %s" % ("on" if on else "off"))
 
     def close(self):
         if self.desktop is not None:
@@ -162,7 +180,8 @@ class Office:
                 self.desktop.terminate()
             except Exception:
                 pass
-        self.desktop = self.toolkit = self.context = None
+        self.desktop = self.toolkit = self.context = self.provider = None
+        self.opengl = None
         if self.process is not None:
             try:
                 self.process.wait(timeout=5)
@@ -214,6 +233,30 @@ def click_count(page):
             if effect_is_click(groups.nextElement()):
                 count += 1
     return count
+
+
+def transition_opengl(page):
+    """Whether the office should draw the transition into a slide with OpenGL: False
+    for a fade, which the office's own drawing shows alike and begins at once, where
+    OpenGL first makes a context, compiles its shaders and copies both slides through
+    UNO (a second with a software renderer); True for the transitions only OpenGL
+    draws; None where it makes no difference."""
+    try:
+        kind, subtype = page.TransitionType, page.TransitionSubtype
+    except Exception:
+        return None
+    if kind == FADE and subtype == CROSSFADE:
+        return False
+    if kind == FADE and subtype == FADEOVERCOLOR:
+        # OpenGL fades through black or white only.
+        try:
+            colour = page.TransitionFadeColor & 0xffffff
+        except Exception:
+            return True
+        return colour not in (0x000000, 0xffffff)
+    if kind == MISCSHAPEWIPE or (kind, subtype) in ((IRISWIPE, DIAMOND), (ZOOM, ROTATEIN)):
+        return True
+    return None
 
 
 if HAVE_UNO:
@@ -337,6 +380,7 @@ class Show:
         except Exception:
             pass
         self.clicks_of = [click_count(pages.getByIndex(self.doc_index(i))) for i in range(n)]
+        self.opengl_of = [transition_opengl(pages.getByIndex(self.doc_index(i))) for i in range(n)]
         presentation = self.document.getPresentation()
         self.loop = bool(presentation.IsEndless)
         presentation.IsEndless = False
@@ -382,6 +426,7 @@ class Show:
             raise Failure("LibreOffice Impress did not show the presentation on the output display")
         self.slide = start
         self.clicks = 0
+        self.prepare_transition()
         self.listener = Listener(tasks, self)
         self.controller.addSlideShowListener(self.listener)
         self.mouse(mouse)
@@ -412,6 +457,15 @@ class Show:
                         return 0
             time.sleep(0.05)
         return 0
+
+    # Set before a forward step can begin it: the office draws the transition into the
+    # next shown slide (or into `index`) as the setting says when it begins. A step back
+    # shows a slide without its transition.
+    def prepare_transition(self, index=None):
+        if index is None:
+            index = None if self.slide is None else self.next_shown(self.slide)
+        if index is not None and index <= self.last:
+            self.office.use_opengl(self.opengl_of[index])
 
     # The document holds the copy right after the last shown slide.
     def doc_index(self, index):
@@ -460,6 +514,7 @@ class Show:
             self.clicks += 1
         else:
             before = self.slide
+            self.prepare_transition()
             following = self.next_shown(self.slide)
             self.slide = following if following is not None and following <= self.last else None
             self.clicks = 0
@@ -515,6 +570,7 @@ class Show:
         self.steps += 1
         self.back_from = None
         index = min(max(index, 0), self.count - 1)
+        self.prepare_transition(index)
         self.slide = index
         self.clicks = 0
         self.controller.gotoSlideIndex(self.doc_index(index))
@@ -564,6 +620,7 @@ class Show:
             self.slide = slide
             self.clicks = 0
         OUT.line("event slide %d %d" % (slide + 1, self.count + 1))
+        self.prepare_transition()
 
     def close(self):
         if self.controller is not None and self.listener is not None:

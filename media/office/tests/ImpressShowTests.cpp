@@ -1,6 +1,13 @@
 #include "media/office/ImpressShow.h"
 
+#include "platform/ChildProcess.h"
+
 #include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -43,6 +50,60 @@ TEST(ImpressShowReplies, StatesAreReadFromTheHelpersReplies)
     }
     EXPECT_EQ(DecodeImpressShowText("could%20not%20open%20%22a%C3%B1o.pptx%22"), wxString::FromUTF8("could not open \"año.pptx\""));
     EXPECT_EQ(DecodeImpressShowText("100%"), "100%");
+}
+
+// How the show's helper has the office draw the transition into a slide: a fade
+// without OpenGL (drawn alike, and begun at once instead of after a second of OpenGL
+// set-up on a software renderer), the transitions only OpenGL draws with it, and the
+// others left as they are.
+TEST(ImpressShowHelper, FadesAreDrawnWithoutOpenGL)
+{
+    if (::access("/usr/bin/python3", X_OK) != 0)
+        GTEST_SKIP() << "no /usr/bin/python3";
+    struct Case {
+        int type, subtype;
+        unsigned colour;
+        const char* drawn;   // the helper's answer: OpenGL wanted or not, or no matter
+    };
+    const Case cases[] = {
+        {37, 101, 0, "False"},          // fade smoothly
+        {37, 104, 0x000000, "False"},   // fade through black
+        {37, 104, 0xffffff, "False"},   // fade through white
+        {37, 104, 0x336699, "True"},    // through another colour: OpenGL keeps its own look
+        {21, 13, 0, "True"},            // a shape wipe that OpenGL draws (vortex)
+        {21, 31, 0, "True"},
+        {12, 26, 0, "True"},            // iris diamond
+        {43, 114, 0, "True"},           // newsflash
+        {1, 1, 0, "None"},              // a bar wipe: drawn the same way either way
+        {0, 0, 0, "None"},              // no transition
+    };
+    const std::string helper = std::string(OFFICE_TEST_DATA) + "/../../impress-show.py";
+    std::vector<std::string> args = {
+        "/usr/bin/python3", "-c",
+        "import importlib.util, sys\n"
+        "spec = importlib.util.spec_from_file_location('show', sys.argv[1])\n"
+        "show = importlib.util.module_from_spec(spec)\n"
+        "spec.loader.exec_module(show)\n"
+        "class Page: pass\n"
+        "values = [int(v) for v in sys.argv[2:]]\n"
+        "for i in range(0, len(values), 3):\n"
+        "    page = Page()\n"
+        "    page.TransitionType, page.TransitionSubtype, page.TransitionFadeColor = values[i:i + 3]\n"
+        "    print(show.transition_opengl(page))\n",
+        helper};
+    for (const Case& c : cases) {
+        args.push_back(std::to_string(c.type));
+        args.push_back(std::to_string(c.subtype));
+        args.push_back(std::to_string(c.colour));
+    }
+    std::string output;
+    ASSERT_TRUE(RunChildProcessForOutput(args, 30000, output)) << output;
+    std::istringstream lines(output);
+    for (const Case& c : cases) {
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line));
+        EXPECT_EQ(line, c.drawn) << c.type << " " << c.subtype << " " << c.colour;
+    }
 }
 
 } // namespace
