@@ -3,6 +3,7 @@
 #include "base/GlobalHelpers.h"
 #include "library/OleDb.h"
 #include "library/SongLibrary.h"
+#include "library/SongLibrarySchema.h"
 #include "library/SongLoadSave.h"
 #include "library/SongTable.h"
 #include "model/CommentItem.h"
@@ -65,9 +66,14 @@ DeleteSongsResult DeleteSongsInOneTransaction(CDbSession& session, const std::ve
     BeginTransaction(session);
     DeleteSongsResult result = DeleteSongsResult::Deleted;
     try {
+        // The search rows of each song are taken out once and the index left alone while its
+        // stanzas go, where the triggers would index the song's remaining stanzas again after
+        // each stanza deleted.
+        CSongSearchPause pause(session);
         const int total = static_cast<int>(records.size());
         for (int i = 0; i < total; ++i) {
             const int record = records[static_cast<size_t>(i)];
+            pause.ForgetLyrics(record);
             const bool deleted = deleteRecord ? deleteRecord(record) : DeleteSongRecord(record, &session);
             if (!deleted) {
                 result = DeleteSongsResult::Failed;
@@ -78,6 +84,8 @@ DeleteSongsResult DeleteSongsInOneTransaction(CDbSession& session, const std::ve
                 break;
             }
         }
+        if (result == DeleteSongsResult::Deleted)
+            pause.Rebuild(records);
     } catch (...) {
         AbortTransaction(session);
         throw;

@@ -67,6 +67,36 @@ TEST_F(FinderCommandsTest, DeletingIsAllOrNothing)
     EXPECT_EQ(Lib().TransactionDepth(), 0);
 }
 
+// The search rows follow the songs deleted together, and stay with them when the delete is
+// undone: the lyric indexes (trigrams and words), the folded lyrics and the field index.
+TEST_F(FinderCommandsTest, DeletedSongsLeaveTheSearchRows)
+{
+    const std::vector<int> records = {AddSong("1", "One", "", {"river of light", "shining river", "the river"}),
+                                      AddSong("2", "Two", "", {"river deep", "mountain high"}),
+                                      AddSong("3", "Three", "", {"a river runs", "through it"})};
+    const auto searchRows = [this] {
+        return std::vector<int64_t>{
+            CountRows(Lib(), "SELECT count(*) FROM SongLyricSearch WHERE SongLyricSearch MATCH '\"riv\"'"),
+            CountRows(Lib(), "SELECT count(*) FROM SongLyricWordSearch WHERE SongLyricWordSearch MATCH '\"river\"'"),
+            CountRows(Lib(), "SELECT count(*) FROM SongFoldedLyrics"),
+            CountRows(Lib(), "SELECT count(*) FROM SongFieldSearch")};
+    };
+    ASSERT_EQ(searchRows(), (std::vector<int64_t>{3, 3, 3, 3}));
+    int calls = 0;
+    const auto failSecond = [&](int record) { return ++calls != 2 && DeleteSongRecord(record, &Lib()); };
+    EXPECT_EQ(DeleteSongsInOneTransaction(Lib(), {records[0], records[1]}, {}, failSecond), DeleteSongsResult::Failed);
+    EXPECT_EQ(searchRows(), (std::vector<int64_t>{3, 3, 3, 3}));
+
+    EXPECT_EQ(DeleteSongsInOneTransaction(Lib(), {records[0], records[1]}, {}), DeleteSongsResult::Deleted);
+    EXPECT_EQ(searchRows(), (std::vector<int64_t>{1, 1, 1, 1}));
+    EXPECT_EQ(CountRows(Lib(), "SELECT rowid FROM SongLyricWordSearch WHERE SongLyricWordSearch MATCH '\"runs\"'"),
+              records[2]);
+    EXPECT_EQ(CountRows(Lib(), "SELECT SongSearchPaused()"), 0);
+    EXPECT_NO_THROW(ExecuteSql(Lib(), "INSERT INTO SongLyricSearch(SongLyricSearch,rank) VALUES('integrity-check',1)"));
+    EXPECT_NO_THROW(
+        ExecuteSql(Lib(), "INSERT INTO SongLyricWordSearch(SongLyricWordSearch,rank) VALUES('integrity-check',1)"));
+}
+
 TEST_F(FinderCommandsTest, AFailedCommitKeepsEverySongAndEndsTheTransaction)
 {
     const std::vector<int> records = {AddSong("1", "One", "", {"a"}), AddSong("2", "Two", "", {"b"})};
