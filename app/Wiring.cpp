@@ -3,6 +3,7 @@
 #include "app/AppOptions.h"
 #include "app/FiringEntry.h"
 #include "base/Globals.h"
+#include "base/IdleStepRunner.h"
 #include "app/OptionsStorage.h"
 #include "app/OutsideEditors.h"
 #include "app/ProfileAccess.h"
@@ -132,61 +133,22 @@ std::vector<std::string> SearchFiles()
 // ---------------------------------------------------------------- song searches readied when idle
 
 // The first lyric search after the library opened is readied a short step at a time while
-// the program is idle, as the cue box prepares its first opening: a step waits while
-// events are pending, so a key pressed meanwhile does not wait for it.
+// the program is idle, as the cue box prepares its first opening.
 struct SongSearchReadying {
-    wxAppConsole* boundTo = nullptr;
     size_t step = 0;
-    int deferred = 0;
+    CIdleStepRunner runner{[this] {
+        return ReadySongSearchesStep(TheSongLibrary().SongLibrarySession, step++) ? IdleStep::More : IdleStep::Done;
+    }};
 };
-
-SongSearchReadying& Readying()
-{
-    static SongSearchReadying readying;
-    return readying;
-}
-
-void OnReadySongSearchesIdle(wxIdleEvent& event);
-
-void StopReadyingSongSearches()
-{
-    SongSearchReadying& readying = Readying();
-    if (readying.boundTo && readying.boundTo == wxTheApp)
-        wxTheApp->Unbind(wxEVT_IDLE, &OnReadySongSearchesIdle);
-    readying = {};
-}
-
-void OnReadySongSearchesIdle(wxIdleEvent& event)
-{
-    event.Skip();
-    SongSearchReadying& readying = Readying();
-    // Pending events go first: the step is left for the next idle turn, a bounded number of
-    // times, so that a loop that always has something pending still sees the searches readied.
-    constexpr int kMostDeferred = 200;
-    if (readying.deferred < kMostDeferred && wxTheApp && wxTheApp->Pending()) {
-        ++readying.deferred;
-        event.RequestMore();
-        return;
-    }
-    readying.deferred = 0;
-    if (ReadySongSearchesStep(TheSongLibrary().SongLibrarySession, readying.step++))
-        event.RequestMore();
-    else
-        StopReadyingSongSearches();
-}
 
 // Starts the readying over, for the library just opened.
 void ReadySongSearchesWhenIdle()
 {
     if (!wxTheApp)
         return;
-    SongSearchReadying& readying = Readying();
+    static SongSearchReadying readying;
     readying.step = 0;
-    readying.deferred = 0;
-    if (readying.boundTo != wxTheApp) {
-        wxTheApp->Bind(wxEVT_IDLE, &OnReadySongSearchesIdle);
-        readying.boundTo = wxTheApp;
-    }
+    readying.runner.Start();
 }
 
 void InstallSongLibraryConnections(const SubsystemWindowParts& windowParts)
@@ -307,6 +269,7 @@ void InstallSubsystemConnections(SubsystemWindowParts windowParts)
         std::lock_guard guard(state.lock);
         state.windowParts = windowParts;
     }
+    SetIdleInputWaits(windowParts.inputWaits);
 
     InstallSongLibraryConnections(windowParts);
 

@@ -31,6 +31,9 @@ struct SubsystemWindowParts {
     std::function<void(int record)> songRecordChanged;
     // A library song has a new modification time: the open song lists show it.
     std::function<void(const wxString& title, const wxString& songId, const wxString& time)> songTimeChanged;
+    // Whether the window system's input waits to be handled: work done a step an idle turn
+    // puts its next step off until it has been. Without it nothing waits.
+    std::function<bool()> inputWaits;
 };
 
 // Installs every connection. Runs before the options are loaded: loading them already

@@ -33,6 +33,7 @@
 #include "app/gui/WiringSynchora.h"
 #include "controls/PropertyItemRules.h"
 #include "controls/gui/ControlHooks.h"
+#include "controls/gui/RealizeWindow.h"
 #include "controls/gui/SmallControls.h"
 #include "frame/gui/MainFrame.h"
 #include "library/gui/ErrorsDialog.h"
@@ -90,6 +91,7 @@ void InstallSubsystemConnectionsGui()
             frame->PostSongRecordChanged(record);
     };
     parts.songTimeChanged = &SongFinderSongTimeChanged;
+    parts.inputWaits = &WindowSystemInputWaits;
     parts.applyWindowOptions = [](const CAppOptions& options) {
         CContentListBox::SetShowFullTextTips(options.ShowContentPageTooltip != 0);
     };

@@ -13,11 +13,13 @@
 #include "app/Services.h"
 #include "app/Wiring.h"
 #include "base/GlobalHelpers.h"
+#include "base/IdleStepRunner.h"
 #include "decks/BibleDatabase.h"
 #include "decks/BibleDatabaseWriter.h"
 #include "decks/BibleVersions.h"
 #include "editor/TextControl.h"
 #include "library/LyricArchive.h"
+#include "library/LyricSearchState.h"
 #include "library/OleDb.h"
 #include "library/SongLibrary.h"
 #include "library/SongLibrarySchema.h"
@@ -68,6 +70,7 @@ void RemoveConnections()
     SetBibleDatabaseErrorHandler({});
     SetLibraryErrorsHandler({});
     SetSongLibraryServices({});
+    SetIdleInputWaits(nullptr);
     SetRichTextToPlainConverter(nullptr);
     CTextControl::SetMainOutputSizeProvider({});
     GetOptionsStorageHooks() = COptionsStorageHooks();
@@ -412,6 +415,38 @@ TEST_F(WiringTest, LibraryLoadsShowTheWaitCursorInPairs)
     CLyricItem song;
     LoadFromSongLibrary(song, TheSongLibrary().SongLibrarySession, 1, false, false);
     EXPECT_EQ(calls, (std::vector<bool>{true, false}));
+}
+
+TEST_F(WiringTest, AnOpenedLibraryHasItsSearchesReadiedWhileIdleEvenWhenInputAlwaysWaits)
+{
+    // The window side's question: input waits on every turn, so each step is put off as
+    // long as it may be.
+    int asked = 0;
+    SubsystemWindowParts parts;
+    parts.inputWaits = [&asked] {
+        ++asked;
+        return true;
+    };
+    InstallSubsystemConnections(parts);
+
+    const wxString path = TempDir("readied") + "Songs4.db";
+    ASSERT_TRUE(CreateSongLibraryFile(path));
+    ASSERT_EQ(CallService(GetAppServices().OpenSongLibrary, path), ServiceStatus::Done);
+    const CLyricSearchState* state = LyricSearchStateOf(TheSongLibrary().SongLibrarySession);
+    ASSERT_NE(state, nullptr);
+    EXPECT_FALSE(state->haveSongRecords);
+    // The readying starts once the main loop runs.
+    wxTheApp->ProcessPendingEvents();
+    int turns = 0;
+    while (turns < 100000 && wxTheApp->ProcessIdle())
+        ++turns;
+    EXPECT_TRUE(state->haveSongRecords);
+    EXPECT_GT(turns, CIdleStepRunner::kMostDeferred);
+    EXPECT_GT(asked, CIdleStepRunner::kMostDeferred);
+    // Done: the readying asks for no more idle turns.
+    const int askedWhenDone = asked;
+    EXPECT_FALSE(wxTheApp->ProcessIdle());
+    EXPECT_EQ(asked, askedWhenDone);
 }
 
 } // namespace

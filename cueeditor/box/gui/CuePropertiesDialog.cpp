@@ -2,6 +2,7 @@
 
 #include "base/GlobalHelpers.h"
 #include "base/HelpTopics.h"
+#include "base/IdleStepRunner.h"
 #include "controls/MRUList.h"
 #include "controls/gui/BusyCursor.h"
 #include "controls/gui/ControlHooks.h"
@@ -117,9 +118,8 @@ struct CCuePropertiesDialog2::Preparation {
     int sourceState = -1;
     CueLoad load;
     size_t step = 0;
-    // Idle turns passed by because input waited, since the last step.
-    int deferred = 0;
-    bool idleBound = false;
+    // Runs the steps when the preparation is done while the program is idle.
+    std::unique_ptr<CIdleStepRunner> idle;
 };
 
 CueBoxHooks& GetCueBoxHooks()
@@ -170,8 +170,8 @@ wxVisualAttributes CCuePropertiesDialog2::GetDefaultAttributes() const
 CCuePropertiesDialog2::~CCuePropertiesDialog2()
 {
     *m_alive = false;
-    if (m_preparation && m_preparation->idleBound && wxTheApp)
-        wxTheApp->Unbind(wxEVT_IDLE, &CCuePropertiesDialog2::OnPreparationIdle, this);
+    if (m_preparation)
+        m_preparation->idle.reset();
     UnregisterItemHolder(&m_openedWatch);
     WatchSource(nullptr);
     m_components.clear();
@@ -887,27 +887,10 @@ void CCuePropertiesDialog2::PrepareFirstOpenWhenIdle()
 {
     if (!wxTheApp || !BeginPreparation())
         return;
-    m_preparation->idleBound = true;
-    wxTheApp->Bind(wxEVT_IDLE, &CCuePropertiesDialog2::OnPreparationIdle, this);
-}
-
-void CCuePropertiesDialog2::OnPreparationIdle(wxIdleEvent& event)
-{
-    event.Skip();
-    if (!m_preparation)
-        return;
-    // Input that waits goes first: the step is left for the next idle turn (a bounded
-    // number of times, so that a window system that always has something pending still
-    // sees the box prepared).
-    constexpr int kMostDeferred = 200;
-    if (m_preparation->deferred < kMostDeferred && WindowSystemInputWaits()) {
-        ++m_preparation->deferred;
-        event.RequestMore();
-        return;
-    }
-    m_preparation->deferred = 0;
-    if (PrepareNextStep())
-        event.RequestMore();
+    // The last step ends the preparation, and the runner with it.
+    m_preparation->idle =
+        std::make_unique<CIdleStepRunner>([this] { return PrepareNextStep() ? IdleStep::More : IdleStep::Done; });
+    m_preparation->idle->Start();
 }
 
 bool CCuePropertiesDialog2::PrepareNextStep()
@@ -979,8 +962,6 @@ void CCuePropertiesDialog2::EndPreparation()
     if (!m_preparation)
         return;
     const std::unique_ptr<Preparation> prepared = std::move(m_preparation);
-    if (prepared->idleBound && wxTheApp)
-        wxTheApp->Unbind(wxEVT_IDLE, &CCuePropertiesDialog2::OnPreparationIdle, this);
     m_building = false;
     ReleaseCue();
     m_songTitle = prepared->songTitle;

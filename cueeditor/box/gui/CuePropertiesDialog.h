@@ -22,7 +22,6 @@ class wxButton;
 class wxChoice;
 class wxStaticBitmap;
 class wxPropertyGridEvent;
-class wxIdleEvent;
 
 // What the box needs of the application; empty entries do nothing.
 struct CueBoxHooks {
@@ -181,7 +180,6 @@ private:
     // The prepared song let go, the box as it was before (after the last step, or when a
     // cue is opened first).
     void EndPreparation();
-    void OnPreparationIdle(wxIdleEvent& event);
     // An outside change loaded into the copy replaced its pages: every page's grid, bar
     // and page window is made again from it, as for a cue just opened, so that nothing
     // still points into the old pages.
