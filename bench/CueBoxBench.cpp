@@ -3,9 +3,10 @@
 // built; limit 30 ms), a tab switch with its grid built again (limit 10 ms), and a value
 // committed in the grid until Apply is enabled and the grid redrawn (limit 5 ms); and the
 // box opened on a six-stanza song, as a double click on the song's cue opens it: the first
-// time after the box was made and prepared at start-up, to its first paint (limit 30 ms),
-// and again for another song until the window system has mapped the box (limit 8 ms: the
-// box is kept and shown again), with the time to its first paint beside it.
+// time after the box was made and prepared at start-up, to its first paint (limit 30 ms;
+// the median of five fresh processes, as each has one first open), and again for another
+// song until the window system has mapped the box (limit 8 ms: the box is kept and shown
+// again), with the time to its first paint beside it.
 #include "bench/BenchTiming.h"
 #include "bench/WindowBenchMain.h"
 
@@ -22,8 +23,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +38,7 @@ constexpr double kCommitLimitMs = 5.0;
 constexpr double kFirstOpenLimitMs = 30.0;
 constexpr double kOpenLimitMs = 8.0;
 constexpr int kRuns = 30;
+constexpr int kFreshProcesses = 5;
 
 // A song without pages, "Song <uid>" with the id "<prefix>-<uid>".
 std::unique_ptr<CLyricItem> EmptySong(int32_t uid, const char* prefix)
@@ -143,28 +149,85 @@ benchtiming::Timing MedianAndWorst(std::vector<double> values)
     return {values[values.size() / 2], values.back()};
 }
 
+// The main window and the box as the program has them once started: made hidden, then
+// prepared.
+struct OpenBench {
+    wxFrame* frame = nullptr;
+    CCuePropertiesDialog2* box = nullptr;
+    std::vector<std::unique_ptr<CLyricItem>> songs;
+
+    OpenBench()
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "cue box open bench", wxDefaultPosition, wxSize(1200, 800));
+        frame->Show();
+        wxTheApp->Yield(true);
+        box = new CCuePropertiesDialog2(frame);
+        for (int i = 0; i < 16; ++i) songs.push_back(SixStanzaSong(100 + i));
+        box->PrepareFirstOpen();
+        wxTheApp->Yield(true);
+    }
+    ~OpenBench()
+    {
+        box->Destroy();
+        frame->Destroy();
+        wxTheApp->Yield(true);
+    }
+    OpenBench(const OpenBench&) = delete;
+    OpenBench& operator=(const OpenBench&) = delete;
+};
+
+// In a fresh process (this program started with --first-open): the first open only.
+bool FirstOpenOnly()
+{
+    OpenBench bench;
+    std::printf("first-open %.3f\n", OpenToFirstPaint(bench.frame, bench.box, bench.songs[0].get()).painted);
+    return true;
+}
+
+// The first open of a fresh process of this program, in ms; a negative time when the
+// process failed.
+double FirstOpenOfFreshProcess()
+{
+    char self[4096] = {};
+    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0)
+        return -1;
+    std::fflush(stdout);
+    FILE* child = popen((std::string("'") + self + "' --first-open 2>/dev/null").c_str(), "r");
+    if (!child)
+        return -1;
+    double ms = -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, child))
+        if (std::sscanf(line, "first-open %lf", &ms) == 1)
+            break;
+    while (std::fgets(line, sizeof line, child)) {
+    }
+    return pclose(child) == 0 ? ms : -1;
+}
+
 bool OpenTimings()
 {
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "cue box open bench", wxDefaultPosition, wxSize(1200, 800));
-    frame->Show();
-    wxTheApp->Yield(true);
-    // Made hidden, as the program makes it at start-up.
-    auto* box = new CCuePropertiesDialog2(frame);
-    std::vector<std::unique_ptr<CLyricItem>> songs;
-    for (int i = 0; i < 16; ++i) songs.push_back(SixStanzaSong(100 + i));
-    // As the program does once started.
-    box->PrepareFirstOpen();
-    wxTheApp->Yield(true);
-    const double first = OpenToFirstPaint(frame, box, songs[0].get()).painted;
+    std::vector<double> firsts;
+    for (int run = 0; run < kFreshProcesses; ++run) {
+        const double ms = FirstOpenOfFreshProcess();
+        if (ms < 0) {
+            std::printf("A fresh process of the first open failed.\n");
+            return false;
+        }
+        firsts.push_back(ms);
+    }
+    OpenBench bench;
+    // The first open of this process, not timed: the repeated opens follow one.
+    OpenToFirstPaint(bench.frame, bench.box, bench.songs[0].get());
     // Each open is timed alone: the closing after it is not part of the user's wait.
     std::vector<double> mapped, painted, loaded;
-    for (size_t i = 1; i < songs.size(); ++i) {
-        const OpenTimes times = OpenToFirstPaint(frame, box, songs[i].get());
+    for (size_t i = 1; i < bench.songs.size(); ++i) {
+        const OpenTimes times = OpenToFirstPaint(bench.frame, bench.box, bench.songs[i].get());
         mapped.push_back(times.mapped);
         painted.push_back(times.painted);
         loaded.push_back(times.loaded);
     }
-    bool ok = Report("Open a 6-stanza song, first after start", {first, first}, kFirstOpenLimitMs);
+    bool ok = Report("Open a 6-stanza song, first after start", MedianAndWorst(firsts), kFirstOpenLimitMs);
     ok = Report("Open a 6-stanza song until the box is mapped", MedianAndWorst(mapped), kOpenLimitMs) && ok;
     // No limit of their own: where the repeated open's time goes, up to the box's first
     // frame drawn (the toolkit draws it at its next frame after the box is mapped).
@@ -176,9 +239,6 @@ bool OpenTimings()
         std::printf("The box was not painted within 5 s.\n");
         ok = false;
     }
-    box->Destroy();
-    frame->Destroy();
-    wxTheApp->Yield(true);
     return ok;
 }
 
@@ -241,5 +301,9 @@ bool CueBoxTimings()
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--first-open") == 0) {
+        int toolkitArgc = 1;
+        return benchmain::RunWindowBenchmarks(toolkitArgc, argv, {&FirstOpenOnly});
+    }
     return benchmain::RunWindowBenchmarks(argc, argv, {&OpenTimings, &CueBoxTimings});
 }
