@@ -10,6 +10,8 @@
 #include "bench/BenchTiming.h"
 #include "bench/WindowBenchMain.h"
 
+#include "app/tests/ChildProcess.h"
+
 #include "cueeditor/box/gui/CuePropertiesDialog.h"
 #include "cueeditor/grid/gui/CueGridBuilder.h"
 #include "model/LyricItem.h"
@@ -25,7 +27,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include <unistd.h>
@@ -191,18 +192,12 @@ double FirstOpenOfFreshProcess()
     char self[4096] = {};
     if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0)
         return -1;
-    std::fflush(stdout);
-    FILE* child = popen((std::string("'") + self + "' --first-open 2>/dev/null").c_str(), "r");
-    if (!child)
-        return -1;
+    testchild::Child child = testchild::Start({"--first-open"}, testchild::Environment({}), self);
+    const testchild::Result result = testchild::Finish(child);
     double ms = -1;
-    char line[256];
-    while (std::fgets(line, sizeof line, child))
-        if (std::sscanf(line, "first-open %lf", &ms) == 1)
-            break;
-    while (std::fgets(line, sizeof line, child)) {
-    }
-    return pclose(child) == 0 ? ms : -1;
+    if (result.exitCode != 0 || std::sscanf(result.out.c_str(), "first-open %lf", &ms) != 1)
+        return -1;
+    return ms;
 }
 
 bool OpenTimings()
