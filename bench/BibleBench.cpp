@@ -1,5 +1,6 @@
 // Timings of the Bible engine: converting the whole King James module, loading a
 // ten-verse passage, and whole-Bible searches for a common and a rare word.
+#include "BenchTiming.h"
 #include "BenchVerdict.h"
 #include "decks/BiblePassage.h"
 #include "platform/Paths.h"
@@ -72,14 +73,13 @@ Conversion ConvertInChild(const SwordConvertOptions& options)
     return done;
 }
 
-double Millis(const std::function<void()>& work, int repeats)
+// The median of the repeats, so that one stall of the machine does not decide the figure.
+double Millis(const std::function<void()>& work, int repeats, const std::function<void()>& after = {})
 {
     work(); // warm the caches once
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < repeats; ++i)
-        work();
-    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-    return spent.count() / repeats;
+    if (after)
+        after();
+    return benchtiming::Measure(repeats, work, after).median;
 }
 
 } // namespace
@@ -131,16 +131,9 @@ int main(int argc, char** argv)
     // The first search of a finder window has no earlier excerpts whose strings it can
     // reuse. Its results stay shown until the next search refills them or the window
     // closes, so they are let go outside the clock.
-    double firstTotal = 0;
-    for (int run = 0; run <= 20; ++run) {
-        std::vector<CExcerpt> fresh;
-        const auto start = std::chrono::steady_clock::now();
-        hits = SearchBible(books, wxT("lord"), SearchEntireBible, 0, 0, fresh, message);
-        const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-        if (run > 0) // the first run warms the caches
-            firstTotal += spent.count();
-    }
-    const double first = firstTotal / 20;
+    std::vector<CExcerpt> fresh;
+    const double first = Millis([&] { hits = SearchBible(books, wxT("lord"), SearchEntireBible, 0, 0, fresh, message); }, 20,
+                                [&] { std::vector<CExcerpt>().swap(fresh); });
     std::printf("  the same into an empty result list: %.2f ms (target < 10 ms) %s\n", first,
                 benchverdict::Below(first, 10));
     const double rare = Millis([&] { hits = SearchBible(books, wxT("Melchisedec"), SearchEntireBible, 0, 0, excerpts, message); }, 50);
