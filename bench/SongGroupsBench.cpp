@@ -10,6 +10,7 @@
 #include "model/LyricItem.h"
 #include "platform/MessageBox.h"
 
+#include <wx/filename.h>
 #include <wx/init.h>
 
 #include <chrono>
@@ -62,5 +63,6 @@ int main(int argc, char** argv)
     std::printf("group of 500 songs removed: %s in %.3f s (target 1.5 s) %s\n", removed ? "yes" : "no", seconds,
                 benchverdict::Verdict(removed && seconds <= 1.5));
     TheSongLibrary().Close();
+    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
     return removed && seconds <= 1.5 ? 0 : 2;
 }
