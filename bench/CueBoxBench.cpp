@@ -7,10 +7,9 @@
 // the median of five fresh processes, as each has one first open), and again for another
 // song until the window system has mapped the box (limit 8 ms: the box is kept and shown
 // again), with the time to its first paint beside it.
+#include "bench/BenchChild.h"
 #include "bench/BenchTiming.h"
 #include "bench/WindowBenchMain.h"
-
-#include "app/tests/ChildProcess.h"
 
 #include "cueeditor/box/gui/CuePropertiesDialog.h"
 #include "cueeditor/grid/gui/CueGridBuilder.h"
@@ -28,8 +27,6 @@
 #include <cstring>
 #include <memory>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -185,26 +182,11 @@ bool FirstOpenOnly()
     return true;
 }
 
-// The first open of a fresh process of this program, in ms; a negative time when the
-// process failed.
-double FirstOpenOfFreshProcess()
-{
-    char self[4096] = {};
-    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0)
-        return -1;
-    testchild::Child child = testchild::Start({"--first-open"}, testchild::Environment({}), self);
-    const testchild::Result result = testchild::Finish(child);
-    double ms = -1;
-    if (result.exitCode != 0 || std::sscanf(result.out.c_str(), "first-open %lf", &ms) != 1)
-        return -1;
-    return ms;
-}
-
 bool OpenTimings()
 {
     std::vector<double> firsts;
     for (int run = 0; run < kFreshProcesses; ++run) {
-        const double ms = FirstOpenOfFreshProcess();
+        const double ms = benchchild::FigureOfFreshProcess("--first-open", "first-open");
         if (ms < 0) {
             std::printf("A fresh process of the first open failed.\n");
             return false;

@@ -3,8 +3,8 @@
 // Targets: 400 ms, 250 ms and 1 ms.
 // A process's first open also loads the decoders' libraries, which swings from run to run
 // with the machine's disk and caches: it is judged as the median of fresh processes.
+#include "BenchChild.h"
 #include "BenchVerdict.h"
-#include "app/tests/ChildProcess.h"
 #include "modules/discview/Player.h"
 
 #include <algorithm>
@@ -81,23 +81,6 @@ double OpenDisc(CPlayer& player, CountingTarget& target, const wxString& disc)
     return player.State() == 2 ? ms : -1;
 }
 
-// The first open of a fresh process of this program (started with --first-open), in ms;
-// negative when the process failed.
-double FirstOpenOfFreshProcess()
-{
-    char self[4096] = {};
-    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0)
-        return -1;
-    testchild::Child child = testchild::Start({"--first-open"}, testchild::Environment({}), self);
-    const testchild::Result result = testchild::Finish(child);
-    // The DVD library writes its own banner to the same output first.
-    const size_t line = result.out.rfind("first-open ");
-    double ms = -1;
-    if (result.exitCode != 0 || line == std::string::npos || std::sscanf(result.out.c_str() + line, "first-open %lf", &ms) != 1)
-        return -1;
-    return ms;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -118,7 +101,7 @@ int main(int argc, char** argv)
     }
     std::vector<double> firsts;
     for (int run = 0; run < kFreshProcesses; ++run) {
-        const double ms = FirstOpenOfFreshProcess();
+        const double ms = benchchild::FigureOfFreshProcess("--first-open", "first-open");
         if (ms < 0) {
             std::fprintf(stderr, "a fresh process did not open the disc\n");
             return 1;
