@@ -279,6 +279,54 @@ TEST_F(LiveVideo, TheVideoFadesInWithoutBlackPicturesBetween)
     EXPECT_EQ(presenterBlack, 0);
 }
 
+// A text cue without a background, then a video cue with the fade such a cue gets by
+// default (grain 0: five seconds): the fade starts from black, and the clip's first
+// frame, readied while its file opens, does not show at full brightness before it.
+TEST_F(LiveVideo, AVideoAfterATextCueDoesNotShowItsFirstFrameBeforeItsFade)
+{
+    std::string skip;
+    const std::string path = File(testsupport::GstMediaFormats().front(), skip);
+    if (path.empty())
+        GTEST_SKIP() << skip;
+    CTextItem text;
+    text.UniqueNumber = 41;
+    text.Slides.RemoveAll();
+    CVerse slide(SlideText);
+    slide.Text = "Welcome";
+    slide.Foreground.TransNumber1 = 0;
+    text.Slides.Add(slide);
+    text.Foreground.SourceType = kSourceEmbeddedText;
+    Monitor()->ShowItem(&text, FIRE_SOURCE_OTHER, nullptr, 0, 0, 0);
+    // The share of the pixels of the picture the window paints that are brighter than
+    // the fade's first pictures can be.
+    const auto bright = [] {
+        Monitor()->Present();
+        const CRgbaPicture shown = Monitor()->GetPresenter().GetLastFrame();
+        size_t count = 0, all = 0;
+        for (int y = 0; y < shown.GetHeight(); y += 4)
+            for (int x = 0; x < shown.GetWidth(); x += 4, ++all) {
+                const uint8_t* p = shown.Pixel(x, y);
+                count += std::max({p[0], p[1], p[2]}) > 160 ? 1 : 0;
+            }
+        return all ? double(count) / double(all) : 1.0;
+    };
+    SettleUntil([] { return false; }, 200ms);
+    ASSERT_EQ(Monitor()->GetShownItem()->GetUniqueNumber(), 41);
+
+    std::unique_ptr<CMediaItem> cue = Fire(path, [](CMediaItem& item) {
+        item.Foreground.TransNumber1 = 1;
+        item.Foreground.Grain = 0;
+    });
+    ASSERT_TRUE(cue);
+    for (int sample = 0; sample < 4; ++sample) {
+        EXPECT_LT(bright(), 0.05) << "sample " << sample << " shows the clip bright";
+        wxTheApp->Yield(true);
+    }
+    CMediaHandle* handle = nullptr;
+    LONG slot = 0;
+    EXPECT_NE(VideoLayer(handle, slot), nullptr);
+}
+
 // The Preview box of the script opens the selected video or sound cue paused on its
 // start, and plays it there when asked (the script's play box drives that layer) before
 // it goes live.
