@@ -53,6 +53,22 @@ bool SettleUntil(Condition done, std::chrono::milliseconds limit = 15s)
     return false;
 }
 
+// A one-page text cue showing "Welcome" (a cut), over a background of that source type.
+std::unique_ptr<CTextItem> WelcomeCue(int32_t number, int backgroundSource)
+{
+    auto text = std::make_unique<CTextItem>();
+    text->UniqueNumber = number;
+    text->Slides.RemoveAll();
+    CVerse slide(SlideText);
+    slide.Text = "Welcome";
+    slide.Foreground.TransNumber1 = 0;
+    slide.Background.SourceType = backgroundSource;
+    text->Slides.Add(slide);
+    text->Foreground.SourceType = kSourceEmbeddedText;
+    text->Background.SourceType = backgroundSource;
+    return text;
+}
+
 using testsupport::LitShare;
 using testsupport::SamePixels;
 
@@ -218,17 +234,8 @@ TEST_F(LiveVideo, TheVideoLeavesNowPlayingWhenAnotherCueReplacesIt)
     ASSERT_TRUE(wxImage(320, 240).SaveFile(picturePath, wxBITMAP_TYPE_BMP));
     std::unique_ptr<CMainItem> picture = CreateEmptyItemOfType(CueTypeImage, picturePath, 23);
     ASSERT_TRUE(picture);
-    CTextItem text;
-    text.UniqueNumber = 22;
-    text.Slides.RemoveAll();
-    CVerse slide(SlideText);
-    slide.Text = "Welcome";
-    slide.Foreground.TransNumber1 = 0;
-    slide.Background.SourceType = kSourceColor;
-    text.Slides.Add(slide);
-    text.Foreground.SourceType = kSourceEmbeddedText;
-    text.Background.SourceType = kSourceColor;
-    const std::pair<const char*, const CMainItem*> next[] = {{"text", &text}, {"picture", picture.get()},
+    const std::unique_ptr<CTextItem> text = WelcomeCue(22, kSourceColor);
+    const std::pair<const char*, const CMainItem*> next[] = {{"text", text.get()}, {"picture", picture.get()},
                                                             {"clear", nullptr}};
     for (const auto& [name, item] : next) {
         std::unique_ptr<CMediaItem> cue = Fire(path);
@@ -288,15 +295,8 @@ TEST_F(LiveVideo, AVideoAfterATextCueDoesNotShowItsFirstFrameBeforeItsFade)
     const std::string path = File(testsupport::GstMediaFormats().front(), skip);
     if (path.empty())
         GTEST_SKIP() << skip;
-    CTextItem text;
-    text.UniqueNumber = 41;
-    text.Slides.RemoveAll();
-    CVerse slide(SlideText);
-    slide.Text = "Welcome";
-    slide.Foreground.TransNumber1 = 0;
-    text.Slides.Add(slide);
-    text.Foreground.SourceType = kSourceEmbeddedText;
-    Monitor()->ShowItem(&text, FIRE_SOURCE_OTHER, nullptr, 0, 0, 0);
+    const std::unique_ptr<CTextItem> text = WelcomeCue(41, kSourceNone);
+    Monitor()->ShowItem(text.get(), FIRE_SOURCE_OTHER, nullptr, 0, 0, 0);
     // The share of the pixels of the picture the window paints that are brighter than
     // the fade's first pictures can be.
     const auto bright = [] {
