@@ -426,9 +426,10 @@ bool CMonitorWnd::ShowItem(const CMainItem* item, int source, wxEvtHandler* noti
         StartAdvanceTimer(newItem, playMode, senderId);
 
     const wxRect pictureRect = GetPictureRect();
-    // A video that starts where none ran: while its file opens, and until it has been
-    // started and its fade gives a picture, the window goes on showing what it shows now.
-    if (newMoving && !keepBackground && !m_backgroundVideoRunning && !(flags & OUTPUT_ONLY_BACKGROUND)) {
+    // A video that starts where none ran (also over a kept still background): while its
+    // file opens, and until it has been started and gives a picture (the first of its
+    // fade, when it has one), the window goes on showing what it shows now.
+    if (newMoving && !m_backgroundVideoRunning && !(flags & OUTPUT_ONLY_BACKGROUND)) {
         std::lock_guard guard(GetPictureLock());
         m_presenter.HoldShown(GetPictureSurface());
     }
