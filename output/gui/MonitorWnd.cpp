@@ -244,6 +244,8 @@ bool CMonitorWnd::ShowItem(const CMainItem* item, int source, wxEvtHandler* noti
     if (m_hooks.itemFired)
         m_hooks.itemFired(senderId, item ? item->GetUniqueNumber() : -1, item ? item->GetCurrentPage(false) : -1);
 
+    // Whatever this fire shows replaces the picture a starting video was held on.
+    m_presenter.EndHold();
     m_senderId = senderId;
     m_flags = flags;
     m_playMode = playMode;
@@ -424,6 +426,13 @@ bool CMonitorWnd::ShowItem(const CMainItem* item, int source, wxEvtHandler* noti
         StartAdvanceTimer(newItem, playMode, senderId);
 
     const wxRect pictureRect = GetPictureRect();
+    // A video that starts where none ran (also over a kept still background): while its
+    // file opens, and until it has been started and gives a picture (the first of its
+    // fade, when it has one), the window goes on showing what it shows now.
+    if (newMoving && !m_backgroundVideoRunning && !(flags & OUTPUT_ONLY_BACKGROUND)) {
+        std::lock_guard guard(GetPictureLock());
+        m_presenter.HoldShown(GetPictureSurface());
+    }
     if (newMoving) {
         CMotionManager& layer = m_layer.m_pFollow ? *m_layer.m_pFollow : m_layer;
         if (CMediaHandle* handle = layer.GetHandle()) {
@@ -456,6 +465,7 @@ bool CMonitorWnd::ShowItem(const CMainItem* item, int source, wxEvtHandler* noti
         // control: started here, or it would rest on its first picture.
         handle->RunTransition(0, wxString(), 0);
     }
+    m_presenter.TakeFramesAgain();
     m_backgroundVideoRunning = newMoving ? 1 : 0;
 
     if (newItem->GetCueType() == CueTypePowerPoint || newItem->GetCueType() == CueTypePDF) {

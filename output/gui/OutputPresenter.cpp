@@ -7,9 +7,12 @@
 
 void COutputPresenter::TakeFrame(const std::shared_ptr<const CVideoFrame>& frame, const wxRect& pictureRect)
 {
+    if (!m_takesFrames)
+        return;
     if (!frame || !frame->HasPixels() || pictureRect.IsEmpty()) {
         std::lock_guard guard(m_frameLock);
-        m_frame.Clear();
+        if (m_takesFrames)
+            m_frame.Clear();
         return;
     }
     // Converted here, on the mixer's thread, so that painting only copies. A frame of
@@ -26,6 +29,12 @@ void COutputPresenter::TakeFrame(const std::shared_ptr<const CVideoFrame>& frame
             dst[x] = 0xFF000000u | uint32_t(src[0]) << 16 | uint32_t(src[1]) << 8 | src[2];
     }
     std::lock_guard guard(m_frameLock);
+    if (!m_takesFrames)
+        return;
+    if (m_passOverOne) {
+        m_passOverOne = false;
+        return;
+    }
     m_frame.AssignWords(width, height, std::move(words));
 }
 
@@ -33,6 +42,41 @@ bool COutputPresenter::HasFrame() const
 {
     std::lock_guard guard(m_frameLock);
     return const_cast<CPaintSurface&>(m_frame).IsOk();
+}
+
+void COutputPresenter::HoldShown(const CPaintSurface& shown)
+{
+    {
+        std::lock_guard guard(m_frameLock);
+        m_takesFrames = false;
+        m_frame.Clear();
+    }
+    // A one-colour picture stays one word.
+    if (const std::optional<uint32_t> fill = shown.FillWord())
+        m_held.FillOpaque(shown.GetWidth(), shown.GetHeight(), *fill, false);
+    else
+        m_held.CopyFrom(shown);
+}
+
+void COutputPresenter::TakeFramesAgain()
+{
+    std::lock_guard guard(m_frameLock);
+    if (m_takesFrames)
+        return;
+    m_takesFrames = true;
+    // The mixer may be handing on a picture it began before the video started, with the
+    // clip's first frame at full strength: the next frame is passed over too.
+    m_passOverOne = true;
+}
+
+void COutputPresenter::EndHold()
+{
+    {
+        std::lock_guard guard(m_frameLock);
+        m_takesFrames = true;
+        m_passOverOne = false;
+    }
+    m_held.Clear();
 }
 
 void COutputPresenter::Paint(_cairo* cr, CPaintSurface& picture, bool useFrame, const wxRect& pictureRect,
@@ -49,9 +93,13 @@ void COutputPresenter::Paint(_cairo* cr, CPaintSurface& picture, bool useFrame, 
         CPaintSurface* base = &picture;
         if (useFrame) {
             frameGuard.lock();
-            if (m_frame.IsOk())
+            if (m_frame.IsOk()) {
                 base = &m_frame;
+                m_held.Clear();
+            }
         }
+        if (base == &picture && m_held.IsOk())
+            base = &m_held;
         m_paintedFrame = base == &m_frame;
         if (base->PaintFill(cr)) {
             // One colour: painted without making its pixels.

@@ -31,6 +31,14 @@ public:
     // picture rectangle's (`pictureRect`, client coordinates); null drops it.
     void TakeFrame(const std::shared_ptr<const CVideoFrame>& frame, const wxRect& pictureRect);
     bool HasFrame() const;
+    // User-interface thread. A video starting where none ran: until the window has
+    // started it (TakeFramesAgain) the mixer's frames are dropped (the clip's first
+    // frame, readied while the file opens, is not what its fade starts from), and until
+    // a frame comes every paint shows `shown`, what the window showed before the fire.
+    // EndHold lets go of it when the window shows something else.
+    void HoldShown(const CPaintSurface& shown);
+    void TakeFramesAgain();
+    void EndHold();
 
     // User-interface thread: paints the picture (or, with useFrame and a frame, the
     // frame) and the shown layers in the order given into `cr`, whose origin is the
@@ -68,6 +76,9 @@ public:
 private:
     mutable std::mutex m_frameLock;
     CPaintSurface m_frame;
+    CPaintSurface m_held; // user-interface thread
+    std::atomic<bool> m_takesFrames{true};
+    bool m_passOverOne = false; // under m_frameLock
     mutable std::mutex m_composedLock;
     CPaintSurface m_composed;
     CPaintSurface m_transitionFrame;

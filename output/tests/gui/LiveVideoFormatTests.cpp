@@ -53,6 +53,22 @@ bool SettleUntil(Condition done, std::chrono::milliseconds limit = 15s)
     return false;
 }
 
+// A one-page text cue showing "Welcome" (a cut), over a background of that source type.
+std::unique_ptr<CTextItem> WelcomeCue(int32_t number, int backgroundSource)
+{
+    auto text = std::make_unique<CTextItem>();
+    text->UniqueNumber = number;
+    text->Slides.RemoveAll();
+    CVerse slide(SlideText);
+    slide.Text = "Welcome";
+    slide.Foreground.TransNumber1 = 0;
+    slide.Background.SourceType = backgroundSource;
+    text->Slides.Add(slide);
+    text->Foreground.SourceType = kSourceEmbeddedText;
+    text->Background.SourceType = backgroundSource;
+    return text;
+}
+
 using testsupport::LitShare;
 using testsupport::SamePixels;
 
@@ -218,17 +234,8 @@ TEST_F(LiveVideo, TheVideoLeavesNowPlayingWhenAnotherCueReplacesIt)
     ASSERT_TRUE(wxImage(320, 240).SaveFile(picturePath, wxBITMAP_TYPE_BMP));
     std::unique_ptr<CMainItem> picture = CreateEmptyItemOfType(CueTypeImage, picturePath, 23);
     ASSERT_TRUE(picture);
-    CTextItem text;
-    text.UniqueNumber = 22;
-    text.Slides.RemoveAll();
-    CVerse slide(SlideText);
-    slide.Text = "Welcome";
-    slide.Foreground.TransNumber1 = 0;
-    slide.Background.SourceType = kSourceColor;
-    text.Slides.Add(slide);
-    text.Foreground.SourceType = kSourceEmbeddedText;
-    text.Background.SourceType = kSourceColor;
-    const std::pair<const char*, const CMainItem*> next[] = {{"text", &text}, {"picture", picture.get()},
+    const std::unique_ptr<CTextItem> text = WelcomeCue(22, kSourceColor);
+    const std::pair<const char*, const CMainItem*> next[] = {{"text", text.get()}, {"picture", picture.get()},
                                                             {"clear", nullptr}};
     for (const auto& [name, item] : next) {
         std::unique_ptr<CMediaItem> cue = Fire(path);
@@ -277,6 +284,47 @@ TEST_F(LiveVideo, TheVideoFadesInWithoutBlackPicturesBetween)
     EXPECT_GE(lit, 3);
     EXPECT_EQ(blackAfterLit, 0);
     EXPECT_EQ(presenterBlack, 0);
+}
+
+// A text cue without a background, then a video cue with the fade such a cue gets by
+// default (grain 0: five seconds): the fade starts from black, and the clip's first
+// frame, readied while its file opens, does not show at full brightness before it.
+TEST_F(LiveVideo, AVideoAfterATextCueDoesNotShowItsFirstFrameBeforeItsFade)
+{
+    std::string skip;
+    const std::string path = File(testsupport::GstMediaFormats().front(), skip);
+    if (path.empty())
+        GTEST_SKIP() << skip;
+    const std::unique_ptr<CTextItem> text = WelcomeCue(41, kSourceNone);
+    Monitor()->ShowItem(text.get(), FIRE_SOURCE_OTHER, nullptr, 0, 0, 0);
+    // The share of the pixels of the picture the window paints that are brighter than
+    // the fade's first pictures can be.
+    const auto bright = [] {
+        Monitor()->Present();
+        const CRgbaPicture shown = Monitor()->GetPresenter().GetLastFrame();
+        size_t count = 0, all = 0;
+        for (int y = 0; y < shown.GetHeight(); y += 4)
+            for (int x = 0; x < shown.GetWidth(); x += 4, ++all) {
+                const uint8_t* p = shown.Pixel(x, y);
+                count += std::max({p[0], p[1], p[2]}) > 160 ? 1 : 0;
+            }
+        return all ? double(count) / double(all) : 1.0;
+    };
+    SettleUntil([] { return false; }, 200ms);
+    ASSERT_EQ(Monitor()->GetShownItem()->GetUniqueNumber(), 41);
+
+    std::unique_ptr<CMediaItem> cue = Fire(path, [](CMediaItem& item) {
+        item.Foreground.TransNumber1 = 1;
+        item.Foreground.Grain = 0;
+    });
+    ASSERT_TRUE(cue);
+    for (int sample = 0; sample < 4; ++sample) {
+        EXPECT_LT(bright(), 0.05) << "sample " << sample << " shows the clip bright";
+        wxTheApp->Yield(true);
+    }
+    CMediaHandle* handle = nullptr;
+    LONG slot = 0;
+    EXPECT_NE(VideoLayer(handle, slot), nullptr);
 }
 
 // The Preview box of the script opens the selected video or sound cue paused on its
