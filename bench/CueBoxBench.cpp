@@ -21,7 +21,6 @@
 
 #include <gtk/gtk.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -141,12 +140,6 @@ OpenTimes OpenToFirstPaint(wxFrame* frame, CCuePropertiesDialog2* box, CLyricIte
     return times;
 }
 
-benchtiming::Timing MedianAndWorst(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return {values[values.size() / 2], values.back()};
-}
-
 // The main window and the box as the program has them once started: made hidden, then
 // prepared.
 struct OpenBench {
@@ -204,12 +197,12 @@ bool OpenTimings()
         painted.push_back(times.painted);
         loaded.push_back(times.loaded);
     }
-    bool ok = Report("Open a 6-stanza song, first after start", MedianAndWorst(firsts), kFirstOpenLimitMs);
-    ok = Report("Open a 6-stanza song until the box is mapped", MedianAndWorst(mapped), kOpenLimitMs) && ok;
+    bool ok = Report("Open a 6-stanza song, first after start", benchtiming::Summarize(firsts), kFirstOpenLimitMs);
+    ok = Report("Open a 6-stanza song until the box is mapped", benchtiming::Summarize(mapped), kOpenLimitMs) && ok;
     // No limit of their own: where the repeated open's time goes, up to the box's first
     // frame drawn (the toolkit draws it at its next frame after the box is mapped).
-    const benchtiming::Timing load = MedianAndWorst(loaded);
-    const benchtiming::Timing paint = MedianAndWorst(painted);
+    const benchtiming::Timing load = benchtiming::Summarize(loaded);
+    const benchtiming::Timing paint = benchtiming::Summarize(painted);
     std::printf("%-44s median %7.2f ms  worst %7.2f ms\n", "  of which loaded and shown", load.median, load.worst);
     std::printf("%-44s median %7.2f ms  worst %7.2f ms\n", "  and to its first paint", paint.median, paint.worst);
     if (paint.worst == 1e9) {

@@ -4,10 +4,10 @@
 // A process's first open also loads the decoders' libraries, which swings from run to run
 // with the machine's disk and caches: it is judged as the median of fresh processes.
 #include "BenchChild.h"
+#include "BenchTiming.h"
 #include "BenchVerdict.h"
 #include "modules/discview/Player.h"
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -48,27 +48,13 @@ double WaitForPicture(CountingTarget& target, uint64_t after, Clock::time_point 
 
 constexpr int kFreshProcesses = 5;
 
-std::vector<double> Sorted(std::vector<double> times)
+// Judges the worst, or with judgeMedian the median (when each sample is a process's one
+// first open).
+void Report(const char* what, std::vector<double> times, double target, bool judgeMedian = false)
 {
-    std::sort(times.begin(), times.end());
-    return times;
-}
-
-void Report(const char* what, std::vector<double> times, double target)
-{
-    times = Sorted(std::move(times));
-    const double median = times[times.size() / 2], worst = times.back();
-    std::printf("%-40s median %8.3f ms  worst %8.3f ms  target %6.1f ms  %s\n", what, median, worst, target,
-                benchverdict::AtMost(worst, target));
-}
-
-// The median is judged here: each process has one first open.
-void ReportFirsts(const char* what, std::vector<double> times, double target)
-{
-    times = Sorted(std::move(times));
-    const double median = times[times.size() / 2], worst = times.back();
-    std::printf("%-40s median %8.3f ms  worst %8.3f ms  target %6.1f ms  %s\n", what, median, worst, target,
-                benchverdict::AtMost(median, target));
+    const benchtiming::Timing t = benchtiming::Summarize(std::move(times));
+    std::printf("%-40s median %8.3f ms  worst %8.3f ms  target %6.1f ms  %s\n", what, t.median, t.worst, target,
+                benchverdict::AtMost(judgeMedian ? t.median : t.worst, target));
 }
 
 // Opens the disc on a fresh player: the time to its first picture, negative when it did not open.
@@ -135,7 +121,7 @@ int main(int argc, char** argv)
         player.SetVideoWindow(nullptr);
     }
     Report("RenderDVD to the first picture", open, 400);
-    ReportFirsts("  the first of a process (5 processes)", firsts, 400);
+    Report("  the first of a process (5 processes)", firsts, 400, true);
     Report("PlayChapterInTitle to its first picture", chapter, 250);
     Report("start time of a chapter", chapterTimes, 1);
     return benchverdict::ExitCode();
