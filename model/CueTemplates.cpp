@@ -375,6 +375,25 @@ void InstallDefaultTemplateLookup()
         [](int cueType) -> const CMainItem* { return TheCueTemplates().GetDefaultTemplate(cueType); });
 }
 
+namespace {
+
+// Sung and read words are read from the back of the room: the default template of lyric
+// and Bible cues carries a text format of its own, the words centred on the output at the
+// stage display's text size. A bare new cue carries no format, so its words would keep
+// the small top-left format every new text layout starts with.
+void SetReadableWords(CMediaItem& cue)
+{
+    TextFormat& layout = cue.TextData;
+    layout.cf.dwMask |= CFM_SIZE;
+    layout.cf.yHeight = kDefaultWordsHeight;
+    layout.pf.dwMask |= PFM_ALIGNMENT;
+    layout.pf.wAlignment = PFA_CENTER;
+    layout.AlignmentVert = kDefaultWordsAlignmentVert;
+    cue.Foreground.TemplateFlags |= kTemplateLayout;
+}
+
+} // namespace
+
 int WriteDefaultTemplates(const wxString& userDataFolder)
 {
     const wxString folder = WithSlash(userDataFolder) + "V4/Plugins/Cue Templates/";
@@ -391,6 +410,8 @@ int WriteDefaultTemplates(const wxString& userDataFolder)
         if (!cue)
             continue;
         cue->Template = "Default";
+        if (t == CueTypeLyric || t == CueTypeBible)
+            SetReadableWords(static_cast<CMediaItem&>(*cue));
         cue->CreateTime = cue->ModificationTime = static_cast<int64_t>(std::time(nullptr));
         CScriptDoc doc(true);
         doc.Cues.Add(cue.get());

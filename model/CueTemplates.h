@@ -130,7 +130,13 @@ void ApplyTemplateToCue(CMainItem* cue, CMainItem* templ, bool wholeCue);
 // New cues of the item factory take their type's default template from the store.
 void InstallDefaultTemplateLookup();
 
+// The text format of the lyric and Bible "Default" templates: centred across and down
+// the output, at this height.
+inline constexpr int32_t kDefaultWordsHeight = 720;       // twips: 36 point
+inline constexpr int32_t kDefaultWordsAlignmentVert = 2;  // centre
+
 // A "Default" template for every cue type that has templates, each a new cue of its
-// type, written into "<userDataFolder>V4/Plugins/Cue Templates/" (made when missing).
-// A template file already there is kept. Returns the number of files written.
+// type, written into "<userDataFolder>V4/Plugins/Cue Templates/" (made when missing);
+// the lyric and Bible ones carry the text format above. A template file already there is
+// kept. Returns the number of files written.
 int WriteDefaultTemplates(const wxString& userDataFolder);

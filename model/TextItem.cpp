@@ -202,7 +202,10 @@ int CTextItem::AlignVertically(CTextControl& control, PageMargins& margins) cons
     if (TextData.AlignmentVert == 2)
         free /= 2;
     margins.top += free;
-    margins.bottom -= free;
+    // The text fits above the bottom indent, so a bottom margin shrunk below zero (the
+    // free height is mostly more than the indent) is no margin: the control refuses a
+    // negative one, and the words would stay at the top.
+    margins.bottom = std::max(0, margins.bottom - free);
     control.SetPageMargins(margins);
     return free;
 }

@@ -286,13 +286,14 @@ void CMonitorConfig::NormalizeRoles()
         o.MonitorRole[0] = ROLE_CONTROL;
     }
 
+    // A display that is missing now (a laptop started away from its projector) leaves
+    // the operator's choice of main output and stage display as it is: only the mode
+    // follows the displays, so the outputs come back at the next start or refresh that
+    // finds them, and the options saved at exit still hold the choice.
     if (c <= 1) {
-        o.MainEnable = 0;
-        o.StageEnable = 0;
         if (m_mode != 1)
             m_mode = 0;
     } else if (c == 2) {
-        o.StageEnable = 0;
         if (m_mode != 1)
             m_mode = o.MainEnable ? 2 : 0;
         if (m_mode == 2 && FindRole(ROLE_MAIN) < 0)

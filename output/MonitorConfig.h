@@ -92,6 +92,8 @@ public:
 // them from and back into its options record.
 struct CDisplayOptions {
     std::array<int, 9> MonitorRole{1, 2, 4, 0, 0, 0, 0, 0, 0};
+    // The operator's choice of main output and stage display. Displays missing at a
+    // refresh never clear them; the display mode says what is shown now.
     int MainEnable = 1;
     int StageEnable = 0;
     int MainDisplayCx = 800;
@@ -163,6 +165,7 @@ public:
     CMonitorConfig& operator=(const CMonitorConfig&) = delete;
 
     void SetHooks(CMonitorConfigHooks hooks) { m_hooks = std::move(hooks); }
+    const CMonitorConfigHooks& Hooks() const { return m_hooks; }
     CDisplayOptions& Options() { return m_options; }
     const CDisplayOptions& Options() const { return m_options; }
     CMonitorArray& Monitors() { return m_monitors; }

@@ -24,8 +24,8 @@ std::unique_ptr<CMonitorChangeWatcher>& Watcher()
 
 void FitMainWindowToControlDisplay()
 {
-    auto* app = dynamic_cast<CQuilletApp*>(wxTheApp);
-    CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    // The main window is the application's top window once it is made.
+    CMainFrame* frame = wxTheApp ? dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow()) : nullptr;
     // Before its layout is restored the window is placed by the restore itself.
     if (frame && frame->IsLayoutRestored())
         frame->FitToMonitors();
@@ -49,14 +49,15 @@ void InstallMonitorConnections()
         if (auto* app = dynamic_cast<CQuilletApp*>(wxTheApp))
             app->EnterMousePlaybackMode();
     };
+    // Every Apply (a change of the displays, the Screens page, the Screens commands)
+    // keeps the main window on the control display before the outputs are laid out.
+    hooks.fitMainFrame = &FitMainWindowToControlDisplay;
     AddOutputWindows(hooks);
     AddStageDisplay(hooks);
     UseSystemDisplays(hooks);
     InstallMonitorConfig(hooks);
-    Watcher() = std::make_unique<CMonitorChangeWatcher>([] {
-        CallService(GetAppServices().RefreshMonitorConfig, false);
-        FitMainWindowToControlDisplay();
-    });
+    Watcher() = std::make_unique<CMonitorChangeWatcher>(
+        [] { CallService(GetAppServices().RefreshMonitorConfig, false); });
 }
 
 void RemoveMonitorConnections()

@@ -8,13 +8,13 @@
 void UseX11DisplayBackend();
 
 // Connects the program's monitor configuration to the system's displays, the options
-// record, the main output size and the start-up services (RefreshMonitorConfig,
-// ApplyMonitorLayout), and refreshes it when the displays change, fitting the main
-// window to the control display again. User-interface
-// thread, once the toolkit runs and before the first RefreshMonitorConfig.
+// record, the main output size, the output windows and their cover, the main window and
+// the start-up services (RefreshMonitorConfig, ApplyMonitorLayout), and refreshes it when
+// the displays change. Every Apply fits the main window to the control display again.
+// User-interface thread, once the toolkit runs and before the first RefreshMonitorConfig.
 void InstallMonitorConnections();
-// After a monitor change: the main window and its floating panes are moved back onto
-// the control display (once the window's layout is restored).
+// The main window (the application's top window) and its floating panes are moved back
+// onto the control display, once the window's layout is restored.
 void FitMainWindowToControlDisplay();
 // Stops following display changes (before the toolkit shuts down).
 void RemoveMonitorConnections();

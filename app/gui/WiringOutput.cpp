@@ -196,6 +196,11 @@ void AddOutputWindows(CMonitorConfigHooks& hooks)
             Output()->PrepareFirstTransition();
         }
     };
+    // Every Apply brings the output's cover up to date with what the output shows.
+    hooks.updateOutputCover = [] {
+        if (CMonitorWnd* output = Output())
+            output->UpdateCover();
+    };
     InstallFiringParts();
 }
 

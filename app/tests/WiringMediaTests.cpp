@@ -116,7 +116,8 @@ TEST_F(WiringMediaTest, RefreshRereadsTheDisplayGroupAndWritesBackWhatItCorrecte
     EXPECT_EQ(GetMainOutputSizeForSubsystems(), (std::pair<int, int>{1024, 768}));
     const CAppOptions& options = GetAppOptions();
     EXPECT_EQ(options.MainDisplayCx, 1024);
-    EXPECT_EQ(options.MainEnable, 0);
+    // The missing second display leaves the choice of a main output as stored.
+    EXPECT_EQ(options.MainEnable, 1);
     EXPECT_EQ(options.ReducePercent_MD, 95);
 
     // Apply works on what is in memory and hands back its own corrections.

@@ -363,6 +363,45 @@ TEST(CueTemplates, DefaultTemplatesOfANewUserDataFolder)
         EXPECT_TRUE(store.GetTemplates(t).IsEmpty()) << t;
 }
 
+// Words are sung and read from the back of the room: new lyric and Bible cues of a new
+// user folder take a format that centres them on the output, large; other cues keep the
+// format every new text layout starts with.
+TEST(CueTemplates, DefaultTemplatesCentreLyricAndBibleWords)
+{
+    const fs::path root = testsupport::MakeTempDir("templates-words");
+    const wxString userData = U(root) + "/";
+    ASSERT_GT(WriteDefaultTemplates(userData), 0);
+    CCueTemplateStore& store = TheCueTemplates();
+    store.SetEnvironment({[&] { return userData + "V4/Plugins/Cue Templates/"; }, {}, [&] { return userData; }, {}, {}});
+    store.Clear();
+    store.ReadTemplates();
+    InstallDefaultTemplateLookup();
+
+    const TextFormat bare;
+    struct Case {
+        int cueType;
+        bool words;
+    } cases[] = {{CueTypeLyric, true}, {CueTypeBible, true}, {CueTypeText, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cueType);
+        std::unique_ptr<CMainItem> cue = CreateItemByCueType(c.cueType, true);
+        ASSERT_TRUE(cue && cue->IsMediaItem());
+        EXPECT_EQ(cue->Template, "Default");
+        const TextFormat& layout = static_cast<CMediaItem&>(*cue).TextData;
+        EXPECT_EQ(layout.cf.yHeight, c.words ? kDefaultWordsHeight : bare.cf.yHeight);
+        EXPECT_EQ(layout.pf.wAlignment, c.words ? PFA_CENTER : bare.pf.wAlignment);
+        EXPECT_EQ(layout.AlignmentVert, c.words ? kDefaultWordsAlignmentVert : bare.AlignmentVert);
+        // The face, colour and margins stay those of any new text.
+        EXPECT_EQ(std::u16string(layout.cf.szFaceName), std::u16string(bare.cf.szFaceName));
+        EXPECT_EQ(layout.cf.crTextColor, bare.cf.crTextColor);
+        EXPECT_EQ(layout.LeftIndent, bare.LeftIndent);
+    }
+
+    SetDefaultTemplateLookup(nullptr);
+    store.Clear();
+    store.SetEnvironment({});
+}
+
 TEST(CueTemplates, MergeAppliesTheChosenTemplateByName)
 {
     StoreFixture f("templates-merge");

@@ -7,6 +7,7 @@
 #include "media/PlaceholderPictures.h"
 #include "media/ThumbnailCache.h"
 #include "model/CommentItem.h"
+#include "model/LyricItem.h"
 #include "model/SectionItem.h"
 #include "model/TextItem.h"
 #include "model/TextLayout.h"
@@ -18,6 +19,7 @@
 
 #include <array>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <thread>
@@ -733,3 +735,70 @@ TEST_F(ItemPicture, SnapshotOfAPagePastTheSlidesIsRefused)
 }
 
 } // namespace
+
+// The rows the white text covers, first and last; -1, -1 for none.
+std::pair<int, int> TextRows(const CRgbaPicture& p)
+{
+    int first = -1, last = -1;
+    for (int y = 0; y < p.GetHeight(); ++y)
+        for (int x = 0; x < p.GetWidth(); ++x)
+            if (HasColour(p, x, y, 0xFFFFFF)) {
+                if (first < 0)
+                    first = y;
+                last = y;
+                break;
+            }
+    return {first, last};
+}
+
+// Words set to the bottom or the centre of the page are drawn there, on the output as in
+// the previews, for text and for lyric cues: the free height moves them down whatever the
+// bottom indent (a margin shrunk below zero was refused, and they stayed at the top).
+TEST_F(ItemPicture, WordsAreDrawnWhereTheirVerticalAlignmentPutsThem)
+{
+    // One line, with no empty paragraph after it that would take room below the words.
+    const wxString oneLine = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}{\\colortbl;\\red255\\green255\\blue255;}"
+                             "\\f0\\cf1\\fs200 HI}";
+    const auto makeText = [&] {
+        std::unique_ptr<CTextItem> cue = TextCue();
+        cue->Slides[0].Text = oneLine;
+        return cue;
+    };
+    const auto makeLyric = [&] {
+        auto lyric = std::make_unique<CLyricItem>();
+        lyric->Slides.RemoveAll();
+        CVerse slide(SlideText);
+        slide.Text = oneLine;
+        lyric->Slides.Add(slide);
+        lyric->Background.SourceType = kSourceColor;
+        lyric->Background.BackgroundColor = 0xFF0000;
+        lyric->CurrentPage = 0;
+        return std::unique_ptr<CTextItem>(std::move(lyric));
+    };
+    // 800 x 600: 12000 x 9000 twips, 375 twips (25 pixels) top and bottom indents.
+    struct Case {
+        int alignment;
+        const char* where;
+    } cases[] = {{0, "top"}, {1, "bottom"}, {2, "centre"}};
+    using Make = std::function<std::unique_ptr<CTextItem>()>;
+    for (const Make& make : {Make(makeText), Make(makeLyric)}) {
+        for (const Case& c : cases) {
+            for (bool live : {false, true}) {
+                std::unique_ptr<CTextItem> cue = make();
+                SCOPED_TRACE(testing::Message() << cue->GetCueType() << " " << c.where << (live ? " live" : ""));
+                cue->TextData.AlignmentVert = c.alignment;
+                CRgbaPicture target(800, 600);
+                RenderItemPicture(cue.get(), target, 0, true, true, -1, live, 0);
+                const auto [first, last] = TextRows(target);
+                ASSERT_GE(first, 0);
+                const int above = first, below = 599 - last;
+                if (c.alignment == 0)
+                    EXPECT_LT(above, below / 4);
+                else if (c.alignment == 1)
+                    EXPECT_LT(below, above / 4);
+                else
+                    EXPECT_NEAR(above, below, 40);
+            }
+        }
+    }
+}

@@ -121,8 +121,9 @@ TEST_F(MonitorConfigTest, OneDisplayIsSingleScreenAndRefusesDualAndTriple)
     Start(1, stored);
     EXPECT_EQ(m_config.GetDisplayMode(), 0);
     EXPECT_EQ(m_config.Options().MonitorRole[0], ROLE_CONTROL);
-    EXPECT_EQ(m_config.Options().MainEnable, 0);
-    EXPECT_EQ(m_config.Options().StageEnable, 0);
+    // The missing displays leave the operator's choice as stored.
+    EXPECT_EQ(m_config.Options().MainEnable, 1);
+    EXPECT_EQ(m_config.Options().StageEnable, 1);
     EXPECT_FALSE(m_config.SetDisplayMode(2));
     EXPECT_FALSE(m_config.SetDisplayMode(3));
     EXPECT_EQ(m_config.GetDisplayMode(), 0);
@@ -155,6 +156,67 @@ TEST_F(MonitorConfigTest, TwoDisplaysGiveTheMainRoleToTheOneThatIsNotTheControlD
         EXPECT_EQ(config.GetMonitorByRole(ROLE_MAIN), config.GetMonitorByIndex(c.expectedMainPosition));
         EXPECT_EQ(config.Options().StageEnable, 0);
     }
+}
+
+// A church laptop prepared at home: each start reads the profile that the previous one
+// saved at exit. A start that misses the projector (or the stage screen) shows only what
+// it can, and the next start that finds the display brings the output back.
+TEST(MonitorConfigStarts, AMissingDisplayDoesNotTurnItsOutputOffForLaterStarts)
+{
+    struct Case {
+        const char* name;
+        int mainEnable, stageEnable;
+        std::vector<int> displaysPerStart;
+        std::vector<int> modes;
+    } cases[] = {
+        {"projector missing once", 1, 0, {2, 1, 2}, {2, 0, 2}},
+        {"projector missing twice", 1, 0, {2, 1, 1, 2}, {2, 0, 0, 2}},
+        {"stage screen missing once", 1, 1, {3, 2, 3}, {3, 2, 3}},
+        {"both missing once", 1, 1, {3, 1, 3}, {3, 0, 3}},
+        {"single screen chosen stays off", 0, 0, {2, 1, 2}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDisplayOptions profile;
+        profile.MainEnable = c.mainEnable;
+        profile.StageEnable = c.stageEnable;
+        for (size_t start = 0; start < c.displaysPerStart.size(); ++start) {
+            SCOPED_TRACE(start);
+            CMonitorConfig config;
+            CDisplayOptions record; // the options record saved at exit
+            CMonitorConfigHooks hooks;
+            const int count = c.displaysPerStart[start];
+            hooks.listDisplays = [count] { return Displays(count); };
+            hooks.reloadOptions = [&](CDisplayOptions& o) { o = profile; };
+            hooks.optionsChanged = [&](const CDisplayOptions& o) { record = o; };
+            config.SetHooks(hooks);
+            config.Refresh();
+            EXPECT_EQ(config.GetDisplayMode(), c.modes[start]);
+            EXPECT_EQ(record.MainEnable, c.mainEnable);
+            EXPECT_EQ(record.StageEnable, c.stageEnable);
+            profile = record;
+        }
+    }
+}
+
+// The same without a restart: the projector is unplugged and plugged in again while the
+// program runs (each change refreshes the configuration from the profile).
+TEST_F(MonitorConfigTest, AProjectorPluggedInAgainBringsTheOutputBack)
+{
+    CDisplayOptions stored;
+    stored.MainEnable = 1;
+    Start(2, stored);
+    ASSERT_EQ(m_config.GetDisplayMode(), 2);
+    m_displays = Displays(1);
+    m_config.Refresh();
+    EXPECT_EQ(m_config.GetDisplayMode(), 0);
+    EXPECT_EQ(m_config.GetMonitorByRole(ROLE_MAIN), nullptr);
+    // The Display group is written meanwhile (the Screens page applied, or the exit).
+    m_stored = m_config.Options();
+    m_displays = Displays(2);
+    m_config.Refresh();
+    EXPECT_EQ(m_config.GetDisplayMode(), 2);
+    EXPECT_EQ(m_config.GetMonitorByRole(ROLE_MAIN), m_config.GetMonitorByIndex(1));
 }
 
 TEST_F(MonitorConfigTest, TwoDisplaysWithMainDisabledStaySingleScreen)

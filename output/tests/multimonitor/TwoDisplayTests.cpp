@@ -7,31 +7,14 @@
 #include <wx/app.h>
 #include <wx/display.h>
 
+#include "testsupport/DummyDisplays.h"
+
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <chrono>
 
-extern char** environ;
-
 namespace {
-
-bool Xrandr(std::vector<std::string> args)
-{
-    args.insert(args.begin(), "xrandr");
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "xrandr", nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 template <class Condition>
 bool IterateUntil(Condition done)
@@ -80,14 +63,18 @@ TEST(TwoDisplays, RolesGoToTheSecondDisplayAndFollowItsRemoval)
         config.Refresh();
     });
     ASSERT_TRUE(watcher.IsConnected());
-    ASSERT_TRUE(Xrandr({"--output", "DUMMY1", "--off"}));
+    ASSERT_TRUE(testsupport::SwitchSecondDummyDisplayOff());
     EXPECT_TRUE(IterateUntil([&] { return config.Monitors().size() == 1; }));
     EXPECT_GE(changes, 1);
     EXPECT_EQ(config.GetDisplayMode(), 0);
-    EXPECT_EQ(config.Options().MainEnable, 0);
+    // The operator's choice outlives the missing display.
+    EXPECT_EQ(config.Options().MainEnable, 1);
 
-    ASSERT_TRUE(Xrandr({"--output", "DUMMY1", "--mode", "1280x720_60", "--pos", "1920x0"}));
+    // Plugged in again: the main output comes back on it.
+    ASSERT_TRUE(testsupport::SwitchSecondDummyDisplayOn());
     EXPECT_TRUE(IterateUntil([&] { return config.Monitors().size() == 2; }));
+    EXPECT_EQ(config.GetDisplayMode(), 2);
+    EXPECT_EQ(config.GetMonitorSizeByRole(ROLE_MAIN), (MonitorSize{1280, 720}));
 }
 
 } // namespace
