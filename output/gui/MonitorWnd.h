@@ -241,6 +241,8 @@ private:
     static LONG LayerPosition(CMotionManager& layer);
     void SoundPath(const CMainItem* item, wxEvtHandler* notify, bool restartSoundtrack, int source, int senderId,
                    uint32_t flags, int playMode);
+    // The pictures that leave the window (OutputSnapshots.cpp): "screen.jpg" for the
+    // remote-control clients and the live web page's pictures.
     void WriteScreenSnapshot(const CMainItem* item);
     // Hands the picture's encoding (run on the writer's thread) to the writer of
     // "screen.jpg" (while the server is on), which has the stamp set once it is written.
