@@ -386,10 +386,14 @@ bool CMonitorWnd::ShowItem(const CMainItem* item, int source, wxEvtHandler* noti
                 UnlistLayer(&m_layer);
                 handle->NewSource();
                 if (!m_backgroundVideoRunning && !(flags & OUTPUT_ONLY_BACKGROUND)) {
+                    // The picture shown now is the movie the clip's transition goes from:
+                    // it fades out as the clip fades in (a true cross-fade from the words
+                    // or the picture, never through black), and stays whole until the
+                    // clip's first picture is there.
                     const CRgbaPicture shownPicture = GetShownPicture();
                     if (shownPicture.IsOk()) {
                         const CDibPicture still = RgbaToDib(shownPicture);
-                        handle->SetBitmap(1, 0, &still, 255, false, 0, &rect);
+                        handle->SetBitmap(0, 0, &still, 255, false, 0, &rect);
                     }
                 }
             }
@@ -1203,11 +1207,8 @@ void CMonitorWnd::OnPaintTransition(wxPaintEvent& event)
     wxPaintDC dc(this);
     auto* cr = static_cast<cairo_t*>(dc.GetImpl() ? dc.GetImpl()->GetCairoContext() : nullptr);
     if (cr) {
-        std::vector<CPictureLayer*> layers = OrderedLayers();
         // The foreground layer paints only with the drawing lock, as in the ordinary paint.
-        std::erase(layers, static_cast<CPictureLayer*>(&GetForegroundWindow()));
-        // On the screen the browser itself lies over the picture.
-        std::erase(layers, static_cast<CPictureLayer*>(&m_webPage));
+        const std::vector<CPictureLayer*> layers = PaintedLayers(false);
         wxRect area = GetUpdateRegion().GetBox();
         if (area.IsEmpty())
             area = wxRect(GetClientSize());
@@ -1401,12 +1402,20 @@ void CMonitorWnd::Present()
     m_presenter.Compose(GetPictureSurface(), m_backgroundVideoRunning != 0, GetPictureRect(), layers);
 }
 
-bool CMonitorWnd::PaintComposed(_cairo* cr, const wxRect& picture, const wxRect& area)
+std::vector<CPictureLayer*> CMonitorWnd::PaintedLayers(bool withForeground)
 {
     std::vector<CPictureLayer*> layers = OrderedLayers();
     // On the screen the browser itself lies there: a picture of it under the browser
     // would only show beside it while the browser moves.
     std::erase(layers, static_cast<CPictureLayer*>(&m_webPage));
+    if (!withForeground)
+        std::erase(layers, static_cast<CPictureLayer*>(&GetForegroundWindow()));
+    return layers;
+}
+
+bool CMonitorWnd::PaintComposed(_cairo* cr, const wxRect& picture, const wxRect& area)
+{
+    const std::vector<CPictureLayer*> layers = PaintedLayers(true);
     std::lock_guard guard(GetPictureLock());
     // On the screen the window makes its pixels now: the first picture fired finds its
     // block ready.
@@ -1418,6 +1427,18 @@ bool CMonitorWnd::PaintComposed(_cairo* cr, const wxRect& picture, const wxRect&
         m_presenter.PaintTransition(cr, picture, area, layers);
         return true;
     }
+    m_presenter.Paint(cr, GetPictureSurface(), m_backgroundVideoRunning != 0, picture, area, layers);
+    return true;
+}
+
+bool CMonitorWnd::PaintShownWithoutDrawingLock(_cairo* cr, const wxRect& picture, const wxRect& area)
+{
+    // The presenter's frame, the held picture and the window's picture have locks of
+    // their own: a paint that cannot have the drawing lock in time shows them, without the
+    // foreground layer, which paints only with it, instead of a black picture between two
+    // pictures of a video.
+    const std::vector<CPictureLayer*> layers = PaintedLayers(false);
+    std::lock_guard guard(GetPictureLock());
     m_presenter.Paint(cr, GetPictureSurface(), m_backgroundVideoRunning != 0, picture, area, layers);
     return true;
 }

@@ -233,6 +233,7 @@ public:
 
 protected:
     bool PaintComposed(_cairo* cr, const wxRect& picture, const wxRect& area) override;
+    bool PaintShownWithoutDrawingLock(_cairo* cr, const wxRect& picture, const wxRect& area) override;
 
 private:
     void ClearSteps();
@@ -273,6 +274,9 @@ private:
     void ShownIsPicture();
     void ShownIsCopyOfPicture();
     std::vector<CPictureLayer*> OrderedLayers();
+    // The layers a paint of the window draws over the picture (the browser itself lies
+    // over the web page's); the foreground layer only with the drawing lock.
+    std::vector<CPictureLayer*> PaintedLayers(bool withForeground);
     void OnFirstTransitionIdle(wxIdleEvent& event);
     // True once the transition thread was asked to ready itself for the window's size.
     bool PrepareFirstTransitionNow();
