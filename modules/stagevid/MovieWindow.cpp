@@ -8,6 +8,10 @@
 using Clock = std::chrono::steady_clock;
 
 namespace {
+// How long a cross-fade waits for the new clip's first picture at most: a file that
+// takes longer to open fades in as its pictures come.
+constexpr int64_t kFirstPictureWaitMs = 3000;
+
 int64_t ElapsedMs(Clock::time_point start)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
@@ -56,7 +60,7 @@ bool CFadeExecutor::SleepUntil(Clock::time_point deadline)
     return !m_stateChanged.wait_until(state, deadline, [this] { return m_stop.load(); });
 }
 
-void CFadeExecutor::StartFade(LONG mode, LONG duration, const wxString& path, LONG value)
+void CFadeExecutor::StartFade(LONG mode, LONG duration, const wxString& path, LONG value, bool onThread)
 {
     WaitForFade(-1, true);
     std::lock_guard lock(m_lock);
@@ -78,7 +82,7 @@ void CFadeExecutor::StartFade(LONG mode, LONG duration, const wxString& path, LO
         m_stateChanged.notify_all();
     };
     // Long fades run on their own thread so that the caller returns at once.
-    if (m_duration >= 100)
+    if (m_duration >= 100 || onThread)
         m_thread = std::thread(body);
     else
         body();
@@ -152,6 +156,13 @@ void CMovieWindow::CrossFade(CFadeExecutor& fade)
     if (n < 1)
         n = transition ? 1 : 255;
     const auto takesPart = [](LONG flags) { return (flags & 6) != 0; };
+    // The fade starts from the new clip's first picture, not from the file's opening: the
+    // previous movie (the picture shown before, a still of it included) stays whole
+    // until then, so nothing fades towards a clip that is not there yet.
+    const auto opened = Clock::now();
+    while (!fade.m_stop && !IncomingPicturesReady() && ElapsedMs(opened) < kFirstPictureWaitMs)
+        if (!fade.SleepUntil(Clock::now() + std::chrono::milliseconds(4)))
+            break;
     const auto apply = [&](LONG i) {
         if (!transition) {
             SetStreamAlphaAndVolume(false, n - i, n);
@@ -182,6 +193,20 @@ void CMovieWindow::CrossFade(CFadeExecutor& fade)
         ClearSlot(Previous(slot));
     if (transition)
         Mixer()->EndTransition();
+}
+
+bool CMovieWindow::IncomingPicturesReady()
+{
+    CVideoMixer* mixer = Mixer();
+    if (!mixer)
+        return true;
+    std::lock_guard lock(m_movieLock);
+    for (LONG slot = 0; slot < 2; ++slot) {
+        CVMR9Subgraph* s = Current(slot).source;
+        if (s && s->Pipeline().HasVideo() && !mixer->HasStreamFrame(s->StreamId()))
+            return false;
+    }
+    return true;
 }
 
 void CMovieWindow::AudioFadeOut(CFadeExecutor& fade, LONG duration)
@@ -437,7 +462,9 @@ HRESULT CMovieWindow::PlayMovie(LONG duration, const wxString& dllPath, LONG sub
         if (s)
             s->Run();
     Mixer()->Enable(true);
-    m_fade.StartFade(0, duration, path, subTransition);
+    // A clip whose first picture is still decoding fades on the fade's thread, short fade
+    // or not: the caller does not wait for the file.
+    m_fade.StartFade(0, duration, path, subTransition, !IncomingPicturesReady());
     return S_OK;
 }
 

@@ -52,7 +52,8 @@ public:
 
     // Mode bits: 0 fade out and stop, 1 audio-only fade, 3 seek the audio-only source to
     // its span start after stopping. Without bit 1 the fade is the cross-fade of movies.
-    void StartFade(LONG mode, LONG duration, const wxString& path, LONG value);
+    // onThread: a short fade runs on the thread too (one that waits for a first picture).
+    void StartFade(LONG mode, LONG duration, const wxString& path, LONG value, bool onThread = false);
     // Waits for the running fade (timeoutMs < 0: as long as it takes), asking it to stop
     // when stop is set; true when no fade runs afterwards.
     bool WaitForFade(int timeoutMs, bool stop);
@@ -150,6 +151,8 @@ private:
     void SetStreamAlphaAndVolume(bool current, LONG i, LONG n);
     void SetTransitionStep(bool current, LONG i, LONG n);
     void CrossFade(CFadeExecutor& fade);
+    // Whether every video of the current movie has a decoded picture to show.
+    bool IncomingPicturesReady();
     void AudioFadeOut(CFadeExecutor& fade, LONG duration);
     void AudioFadeIn(CFadeExecutor& fade, LONG duration);
     void PictureFadeProc(DWORD oldId, DWORD newId, ULONG time);

@@ -361,8 +361,8 @@ HRESULT CVideoMixer::SetForegroundStream(DWORD streamId, bool foreground)
     return S_OK;
 }
 
-HRESULT CVideoMixer::AddImage(DWORD* id, const BYTE* picture, LONG size, LONG, bool useColourKey, ULONG colourKey,
-                              BYTE alpha)
+HRESULT CVideoMixer::AddImage(DWORD* id, const BYTE* picture, LONG size, LONG movieFlag, bool useColourKey,
+                              ULONG colourKey, BYTE alpha)
 {
     if (!id || !picture || size <= 0)
         return E_POINTER;
@@ -375,12 +375,14 @@ HRESULT CVideoMixer::AddImage(DWORD* id, const BYTE* picture, LONG size, LONG, b
         if (existing && existing->image) {
             existing->still = std::move(still);
             existing->alpha = alpha;
+            existing->outgoing = movieFlag == 0;
         } else {
             Layer layer;
             layer.id = m_nextId++;
             layer.image = true;
             layer.still = std::move(still);
             layer.alpha = alpha;
+            layer.outgoing = movieFlag == 0;
             m_layers.push_back(layer);
             *id = layer.id;
         }
@@ -713,8 +715,16 @@ void CVideoMixer::HideCovered(std::vector<Drawn>& drawn, int width, int height)
     for (size_t i = 0; i < drawn.size(); ++i) {
         int* v = drawn[i].visible;
         clipped(drawn[i].rect, v);
+        const int* within = drawn[i].within;
+        if (within[2] > within[0]) {
+            v[0] = std::max(v[0], within[0]);
+            v[1] = std::max(v[1], within[1]);
+            v[2] = std::max(v[0], std::min(v[2], within[2]));
+            v[3] = std::max(v[1], std::min(v[3], within[3]));
+        }
         for (size_t j = i + 1; j < drawn.size() && v[2] > v[0] && v[3] > v[1]; ++j) {
-            if (!drawn[j].frame->opaque || drawn[j].alpha != 255 || drawn[j].mask)
+            if (!drawn[j].frame->opaque || drawn[j].alpha != 255 || drawn[j].mask ||
+                drawn[j].within[2] > drawn[j].within[0])
                 continue;
             int c[4];
             clipped(drawn[j].rect, c);
@@ -797,23 +807,57 @@ std::shared_ptr<const CVideoFrame> CVideoMixer::Compose(bool next)
                         l.alpha = l.incoming ? 255 : 0;
                     }
         }
+        // Drawn entries of outgoing images that fade (by their index) and of streams.
+        std::vector<size_t> fadingOut, streams;
         auto collect = [&](Layer& l) {
             auto frame = l.image ? l.still : TakeStreamFrame(l, next);
-            if (frame && l.alpha && frame->HasPixels()) {
+            const bool fadingOutImage = l.image && l.outgoing && l.alpha < 255 && !l.masked;
+            if (frame && (l.alpha || fadingOutImage) && frame->HasPixels()) {
                 Drawn d{std::move(frame), {}, l.alpha, {}, l.masked ? l.mask : nullptr};
                 pixelRect(l, d.rect);
+                if (fadingOutImage)
+                    fadingOut.push_back(drawn.size());
+                else if (!l.image)
+                    streams.push_back(drawn.size());
                 drawn.push_back(std::move(d));
             }
         };
         // With the foreground flag the foreground slot's streams go over the images.
         const bool foreground = m_foreground != 0;
         auto raised = [&](const Layer& l) { return foreground && l.foregroundSlot && !l.image; };
+        // Images of the outgoing movie lie under everything of the incoming one.
         for (Layer& l : m_layers)
-            if (!raised(l))
+            if (l.image && l.outgoing)
+                collect(l);
+        for (Layer& l : m_layers)
+            if (!raised(l) && !(l.image && l.outgoing))
                 collect(l);
         for (Layer& l : m_layers)
             if (raised(l))
                 collect(l);
+        // A fading outgoing image stays whole beneath each stream drawn over it: there the
+        // stream's alpha weighs the two pictures as a cross-fade.
+        for (auto image = fadingOut.rbegin(); image != fadingOut.rend(); ++image) {
+            std::vector<Drawn> beneath;
+            const Drawn& faded = drawn[*image];
+            for (size_t stream : streams) {
+                if (stream < *image)
+                    continue;
+                const int* r = drawn[stream].rect;
+                Drawn whole{faded.frame, {}, 255, {}, nullptr};
+                std::copy(faded.rect, faded.rect + 4, whole.rect);
+                whole.within[0] = std::max(r[0], faded.rect[0]);
+                whole.within[1] = std::max(r[1], faded.rect[1]);
+                whole.within[2] = std::min(r[2], faded.rect[2]);
+                whole.within[3] = std::min(r[3], faded.rect[3]);
+                if (whole.within[2] > whole.within[0] && whole.within[3] > whole.within[1])
+                    beneath.push_back(std::move(whole));
+            }
+            drawn.insert(drawn.begin() + std::ptrdiff_t(*image) + 1, std::make_move_iterator(beneath.begin()),
+                         std::make_move_iterator(beneath.end()));
+        }
+        // What is left of a fading outgoing image without alpha draws nothing.
+        std::erase_if(drawn, [](const Drawn& d) { return d.alpha == 0; });
     }
     HideCovered(drawn, width, height);
     auto picture = TakePicture(width, height);
@@ -824,7 +868,9 @@ std::shared_ptr<const CVideoFrame> CVideoMixer::Compose(bool next)
     // Only the margin around a bottom layer that covers its rectangle needs the fill.
     int cover[4] = {0, 0, 0, 0};
     if (!drawn.empty() && drawn.front().frame->opaque && drawn.front().alpha == 255 && !drawn.front().mask) {
-        const int* r = drawn.front().rect;
+        // A layer drawn only within a part of its rectangle covers that part.
+        const Drawn& front = drawn.front();
+        const int* r = front.within[2] > front.within[0] ? front.within : front.rect;
         cover[0] = std::clamp(r[0], 0, int(width));
         cover[1] = std::clamp(r[1], 0, int(height));
         cover[2] = std::clamp(r[2], cover[0], int(width));
@@ -860,6 +906,16 @@ std::shared_ptr<const CVideoFrame> CVideoMixer::Compose(bool next)
     m_stats.totalMs += ms;
     m_stats.worstMs = std::max(m_stats.worstMs, ms);
     return finished;
+}
+
+bool CVideoMixer::HasStreamFrame(DWORD streamId)
+{
+    std::lock_guard lock(m_mutex);
+    const Layer* l = FindLayer(streamId);
+    if (!l || l->image || !l->source)
+        return false;
+    const std::shared_ptr<const CVideoFrame> frame = l->source->CurrentFrame();
+    return frame && frame->sequence && frame->generation >= l->source->FlushGeneration() && frame->HasPixels();
 }
 
 std::shared_ptr<const CVideoFrame> CVideoMixer::LastPicture() const

@@ -9,6 +9,10 @@
 // foreground flag is set: those draw over the images.
 // A transition plug-in, once loaded, gives each layer that takes part a coverage mask per
 // step, multiplied into the layer's alpha.
+// An image of the outgoing movie (movie flag 0: the picture shown before the clip) lies
+// under every other layer and fades out as a cross-fade: beneath a stream that shows a
+// frame it stays whole, so the stream's alpha alone weighs the two pictures, and beside
+// it (the bars of a clip of another shape) its own alpha fades it.
 #pragma once
 
 #include "modules/stagevid/MediaPipeline.h"
@@ -83,7 +87,7 @@ public:
     static void SetTransitionFolder(const wxString& folder);
     static wxString GetTransitionFolder();
     // Adds the picture (a bitmap, see DecodeDib) as an image; *id 0 makes a new id,
-    // an existing id is replaced in place.
+    // an existing id is replaced in place. movieFlag 0: an image of the outgoing movie.
     HRESULT AddImage(DWORD* id, const BYTE* picture, LONG size, LONG movieFlag, bool useColourKey, ULONG colourKey,
                      BYTE alpha);
     HRESULT Reset();
@@ -97,6 +101,8 @@ public:
     // pictures would wait for that after the file had opened.
     void ReadyPictures();
     std::shared_ptr<const CVideoFrame> LastPicture() const;
+    // Whether the stream has a decoded frame since its last flush to show.
+    bool HasStreamFrame(DWORD streamId);
     MixerStatistics Statistics() const;
 
     // One layer blended over a picture: the source scaled into the pixel rectangle
@@ -116,6 +122,7 @@ private:
         std::deque<std::shared_ptr<const CVideoFrame>> waiting; // new frames, oldest first
         uint64_t passedOver = 0; // frames dropped on purpose since the last one shown
         bool foregroundSlot = false;
+        bool outgoing = false; // an image of the outgoing movie
         // Transition mask: wanted step, and the last mask made (for its size and step).
         bool masked = false;
         bool incoming = true;
@@ -130,6 +137,9 @@ private:
         BYTE alpha;
         int visible[4]; // the part of rect in the picture that no opaque layer above hides
         std::shared_ptr<const std::vector<uint8_t>> mask; // coverage over rect, or none
+        // Drawn only inside this rectangle (an outgoing image beneath a stream), hiding
+        // nothing below it; none when within[2] <= within[0].
+        int within[4] = {0, 0, 0, 0};
     };
     static void HideCovered(std::vector<Drawn>& drawn, int width, int height);
     // Blend restricted to the clip rectangle, the layer still scaled into (x0, y0)-(x1, y1).

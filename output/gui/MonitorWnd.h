@@ -233,6 +233,7 @@ public:
 
 protected:
     bool PaintComposed(_cairo* cr, const wxRect& picture, const wxRect& area) override;
+    bool PaintShownWithoutDrawingLock(_cairo* cr, const wxRect& picture, const wxRect& area) override;
 
 private:
     void ClearSteps();
@@ -241,6 +242,8 @@ private:
     static LONG LayerPosition(CMotionManager& layer);
     void SoundPath(const CMainItem* item, wxEvtHandler* notify, bool restartSoundtrack, int source, int senderId,
                    uint32_t flags, int playMode);
+    // The pictures that leave the window (OutputSnapshots.cpp): "screen.jpg" for the
+    // remote-control clients and the live web page's pictures.
     void WriteScreenSnapshot(const CMainItem* item);
     // Hands the picture's encoding (run on the writer's thread) to the writer of
     // "screen.jpg" (while the server is on), which has the stamp set once it is written.
@@ -271,6 +274,9 @@ private:
     void ShownIsPicture();
     void ShownIsCopyOfPicture();
     std::vector<CPictureLayer*> OrderedLayers();
+    // The layers a paint of the window draws over the picture (the browser itself lies
+    // over the web page's); the foreground layer only with the drawing lock.
+    std::vector<CPictureLayer*> PaintedLayers(bool withForeground);
     void OnFirstTransitionIdle(wxIdleEvent& event);
     // True once the transition thread was asked to ready itself for the window's size.
     bool PrepareFirstTransitionNow();

@@ -812,11 +812,14 @@ void CPreviewWnd::OnPaint(wxPaintEvent&)
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         if (!drawing.owns_lock()) {
             // GTK cannot dispatch messages inside a paint, so the picture is left for a
-            // retry once the lock is free. The toolkit keeps nothing of the last paint,
-            // so the area is black meanwhile, as around the picture.
-            cairo_set_source_rgb(cr, 0, 0, 0);
-            FillCairoRect(cr, area);
-            cairo_fill(cr);
+            // retry once the lock is free. The toolkit keeps nothing of the last paint:
+            // the area shows what the window showed, where it can, else black meanwhile,
+            // as around the picture.
+            if (!PaintShownWithoutDrawingLock(cr, picture, area)) {
+                cairo_set_source_rgb(cr, 0, 0, 0);
+                FillCairoRect(cr, area);
+                cairo_fill(cr);
+            }
             ScheduleRetry();
             return;
         }

@@ -331,6 +331,11 @@ protected:
     // composed frame); called under the drawing lock. False: the picture and the
     // layers are painted as usual.
     virtual bool PaintComposed(_cairo* cr, const wxRect& picture, const wxRect& area);
+    // Paints what the window shows while the drawing lock stays held past the paint's
+    // wait (a loaded machine may hold the thread that has it off its processor): only a
+    // window whose shown picture has locks of its own can. False: the area goes black
+    // until the retry.
+    virtual bool PaintShownWithoutDrawingLock(_cairo*, const wxRect&, const wxRect&) { return false; }
     // Where a layer's medium shows in the picture rectangle, in client coordinates:
     // the picture rectangle when the medium has no size.
     wxRect GetMediaRect(const CMediaItem& item, const CMediaData& data, int cueType) const;

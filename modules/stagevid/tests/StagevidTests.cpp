@@ -611,6 +611,51 @@ TEST(StagevidMixer, PlacesStreamsAndKeysImagesOverThem)
     EXPECT_EQ(at(30, 10)[1], 255);
 }
 
+// The picture shown before a clip, handed over as an image of the outgoing movie, fades
+// into the clip as a cross-fade: where the clip lies the two are weighed by the clip's
+// alpha alone (no darker middle), beside a clip of another shape the picture fades by its
+// own alpha, and before the clip shows it stays whole.
+TEST(StagevidMixer, AnOutgoingImageCrossFadesIntoTheStreamOverIt)
+{
+    SolidSource green(4, 4, 0, 250, 0);
+    CHeadlessRenderTarget target(40, 20);
+    CVideoMixer mixer(&target, nullptr, 0);
+    CVideoFrame shown;
+    shown.width = 40;
+    shown.height = 20;
+    for (int i = 0; i < 40 * 20; ++i)
+        shown.pixels.insert(shown.pixels.end(), {200, 40, 10, 255});
+    size_t size = 0;
+    BYTE* bmp = EncodeDibBlock(shown, true, 0, &size);
+    DWORD image = 0;
+    ASSERT_EQ(mixer.AddImage(&image, bmp, LONG(size), 0, false, 0, 255), S_OK);
+    CoTaskMemFree(bmp);
+    DWORD stream = 0;
+    ASSERT_EQ(mixer.Attach(&green, &stream), S_OK);
+    // The clip lies in the middle half, with bars beside it.
+    ASSERT_EQ(mixer.SetOutputRect(stream, 0.25f, 0, 0.75f, 1), S_OK);
+    const uint8_t still[3] = {200, 40, 10}, clip[3] = {0, 250, 0};
+    for (const int clipAlpha : {0, 64, 128, 192, 255}) {
+        ASSERT_EQ(mixer.SetAlpha(stream, BYTE(clipAlpha)), S_OK);
+        ASSERT_EQ(mixer.SetAlpha(image, BYTE(255 - clipAlpha)), S_OK);
+        const auto out = mixer.ComposeNow();
+        ASSERT_TRUE(out && out->HasPixels());
+        const double a = clipAlpha / 255.0;
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(out->Row(10)[size_t(20) * 4 + c], clip[c] * a + still[c] * (1 - a), 2.5)
+                << "under the clip, alpha " << clipAlpha << " channel " << c;
+            EXPECT_NEAR(out->Row(10)[size_t(3) * 4 + c], still[c] * (1 - a), 2.5)
+                << "beside the clip, alpha " << clipAlpha << " channel " << c;
+        }
+    }
+    // Before the fade the still is whole everywhere, the clip not yet drawn.
+    ASSERT_EQ(mixer.SetAlpha(stream, 0), S_OK);
+    ASSERT_EQ(mixer.SetAlpha(image, 255), S_OK);
+    const auto before = mixer.ComposeNow();
+    for (int x : {3, 20})
+        EXPECT_EQ(before->Row(10)[size_t(x) * 4], 200) << "x " << x;
+}
+
 // Pictures readied while a file opens are neither shown nor counted, and the first
 // pictures drawn into them are whole: margin and stream alike.
 TEST(StagevidMixer, ReadiedPicturesShowNothingAndComeOutWhole)

@@ -327,6 +327,57 @@ TEST_F(LiveVideo, AVideoAfterATextCueDoesNotShowItsFirstFrameBeforeItsFade)
     EXPECT_NE(VideoLayer(handle, slot), nullptr);
 }
 
+// A video cue with Advance "Manual": with Play times 1 the clip plays once and rests on
+// its last picture (paused at its end, still on the output, the cue still shown); with
+// Play times "Loop", a new video cue's setting, it starts again at its end.
+TEST_F(LiveVideo, AManualCuesClipPlaysOnceAndRestsOnItsLastPictureUnlessItLoops)
+{
+    std::string skip;
+    const std::string path = File(testsupport::GstMediaFormats().front(), skip);
+    if (path.empty())
+        GTEST_SKIP() << skip;
+    const double length = testsupport::FfprobeLengthMs(path);
+    ASSERT_GT(length, 0);
+    for (const int playTimes : {1, 0}) {
+        SCOPED_TRACE(playTimes == 0 ? "Play times Loop" : "Play times 1");
+        std::unique_ptr<CMediaItem> cue = Fire(path, [playTimes](CMediaItem& item) {
+            EXPECT_EQ(item.Foreground.PlayTimes, 0) << "a new video cue loops";
+            EXPECT_EQ(item.Advance, 0) << "a new video cue advances by hand";
+            item.Foreground.PlayTimes = playTimes;
+        });
+        ASSERT_TRUE(cue);
+        CMediaHandle* handle = nullptr;
+        LONG slot = 0;
+        ASSERT_TRUE(SettleUntil([&] { return VideoLayer(handle, slot) && handle->GetPosition(slot) > 500; }));
+        // Past the clip's end: the position comes back to the start only when it loops.
+        LONG last = 0;
+        bool startedAgain = false;
+        SettleUntil(
+            [&] {
+                const LONG now = handle->GetPosition(slot);
+                startedAgain = startedAgain || now + 1000 < last;
+                last = now;
+                return false;
+            },
+            std::chrono::milliseconds(int(length) + 1500));
+        ASSERT_EQ(Monitor()->GetShownItem()->GetUniqueNumber(), 21) << "a manual cue does not advance";
+        if (playTimes == 0) {
+            EXPECT_TRUE(startedAgain);
+            EXPECT_EQ(handle->GetPlaybackState(slot), 2);
+            continue;
+        }
+        EXPECT_FALSE(startedAgain);
+        EXPECT_NE(handle->GetPlaybackState(slot), 2) << "the clip goes on playing";
+        EXPECT_NEAR(double(last), length, 400);
+        // Its last picture stays on the output.
+        const wxImage first = testsupport::GrabWindow(Monitor());
+        SettleUntil([] { return false; }, 400ms);
+        const wxImage later = testsupport::GrabWindow(Monitor());
+        EXPECT_GT(LitShare(later), 0.5) << "the output is black after the clip";
+        EXPECT_TRUE(SamePixels(first, later)) << "the output moves after the clip";
+    }
+}
+
 // The Preview box of the script opens the selected video or sound cue paused on its
 // start, and plays it there when asked (the script's play box drives that layer) before
 // it goes live.
