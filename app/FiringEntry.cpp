@@ -24,8 +24,6 @@ void CFiringEntry::DropCurrentCue(bool withPage)
     m_cueDropped = true;
     if (withPage)
         m_pageDropped = true;
-    if (m_hooks.setCurrentCueIndex)
-        m_hooks.setCurrentCueIndex(-1);
 }
 
 bool CFiringEntry::FireItem(CMainItem* item, int source, wxEvtHandler* window, uint32_t flags, int mode, int origin)
@@ -78,8 +76,6 @@ void CFiringEntry::RunScriptControl(CMainItem& item)
                 m_hooks.openDocumentFile(control->FilePath);
         } else if (m_hooks.shellOpen) {
             m_hooks.shellOpen(control->FilePath);
-        } else {
-            ShellOpenWithProgram(control->FilePath, wxString());
         }
     } else if (control->ControlType == ControlDialog) {
         if (control->MessageMode == 0)
@@ -321,6 +317,8 @@ void InstallFiringEntry()
         CBuiltInItems* items = GetBuiltInItems();
         return items ? &items->KeyItem(rank) : nullptr;
     };
+    // The cue names the program line itself; without a program there, the desktop opens it.
+    hooks.shellOpen = [](const wxString& path) { ShellOpenWithProgram(path, wxString()); };
     SetFiringHost(&GetAppFiringHost());
     // Engines and panes showing a cue they do not own forget it before it goes.
     SetItemDeletingHook([](const CItem* item) { ItemDeleting(item); });

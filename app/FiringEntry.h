@@ -62,9 +62,9 @@ struct CFiringEntryHooks {
     // The script view: keyboard focus, and dropping the fired mark of its current cue.
     std::function<void()> focusScriptView;
     std::function<void()> dropScriptFiredMark;
-    std::function<void(int index)> setCurrentCueIndex;
     std::function<void()> updatePlayBox;
-    // A file action: a script opened as a document, anything else started by its program.
+    // A file action: a script opened as a document, anything else started by its program
+    // (InstallFiringEntry starts the cue's file as a program line, or has the desktop open it).
     std::function<void(const wxString& path)> openDocumentFile;
     std::function<void(const wxString& path)> shellOpen;
     // The main window (the notification window of the panic commands).
@@ -105,7 +105,8 @@ public:
     // The application's current cue index and the flag beside it (the page): the script's
     // live cue and page as its fires leave them, given here, until Stop All drops the index
     // (-1) or a Time Trigger window that closes drops both (-1 and 0); the script's next
-    // fire brings them back.
+    // fire brings them back. They are held here only: their readers (the commands'
+    // enabling) ask when they need them, so nothing is told of a change.
     int CurrentCueIndex(int scriptIndex) const { return m_cueDropped ? -1 : scriptIndex; }
     int CurrentCuePage(int scriptPage) const { return m_pageDropped ? 0 : scriptPage; }
     void DropCurrentCue(bool withPage);
@@ -168,6 +169,6 @@ private:
 
 CAppFiringHost& GetAppFiringHost();
 
-// Start-up: the firing entry takes its panic and key items from the built-in items and
-// becomes the fire managers' host.
+// Start-up: the firing entry takes its panic and key items from the built-in items, starts
+// a file action's program, and becomes the fire managers' host.
 void InstallFiringEntry();

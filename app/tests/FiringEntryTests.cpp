@@ -1,5 +1,6 @@
 // The firing entry against a recording output and recording windows around it.
 #include "app/FiringEntry.h"
+#include "app/ShellOpen.h"
 
 #include "firing/FireNotify.h"
 #include "firing/SelectEngineRules.h"
@@ -49,7 +50,6 @@ struct Recorder {
         h.refreshKeyedMessageDialogs = [this] { log.push_back("refresh dialogs"); };
         h.broadcastToAudioDecks = [this](int code) { log.push_back("decks " + std::to_string(code)); };
         h.focusScriptView = [this] { log.push_back("focus"); };
-        h.setCurrentCueIndex = [this](int index) { log.push_back("cue " + std::to_string(index)); };
         h.openDocumentFile = [this](const wxString& path) { log.push_back("open " + path.ToStdString()); };
         h.shellOpen = [this](const wxString& path) { log.push_back("shell " + path.ToStdString()); };
         h.panicItem = [this](int rank) { return panic[rank]; };
@@ -127,7 +127,7 @@ TEST_F(FiringEntryTest, StopAllClearsAndResetsWithoutAScript)
     entry.StopAndClearOutput();
     EXPECT_FALSE(entry.IsNotikShown());
     EXPECT_EQ(rec.log, (std::vector<std::string>{"decks 4", "hide notik", "refresh dialogs", "focus", "show 0 mode 0 none",
-                                                 "cue -1", "decks 8"}));
+                                                 "decks 8"}));
 }
 
 // The application's current cue index and page follow the script's fires: Stop All drops
@@ -259,6 +259,26 @@ TEST_F(FiringEntryTest, NotificationStopsDeckTimersThenTellsHandlers)
     entry.NotifyItemFired(2004, 17, 3);
     EXPECT_EQ(handler.calls, 1);
     EXPECT_EQ(stopped, (std::vector<int>{2004, 2004}));
+}
+
+// The program's own start-up wiring starts a file action's program: the cue's file names
+// the program line, started without a file.
+TEST(FiringEntryWiring, AFileActionStartsItsProgram)
+{
+    InstallFiringEntry();
+    std::vector<std::vector<wxString>> started;
+    const ProcessStarter previous = SetProcessStarter([&](const std::vector<wxString>& argv) {
+        started.push_back(argv);
+        return true;
+    });
+    CLoopItem cue(ControlFile);
+    cue.TypeFileAction = 1;
+    cue.FilePath = "/bin/true";
+    EXPECT_TRUE(GetFiringEntry().FireItem(&cue, kFireSourceFireManager, nullptr, 0, 0, 2000));
+    SetProcessStarter(previous);
+    SetFiringHost(nullptr);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0], (std::vector<wxString>{"/bin/true"}));
 }
 
 namespace {
