@@ -53,6 +53,8 @@ bool CFiringEntry::FireItem(CMainItem* item, int source, wxEvtHandler* window, u
     if (source >= kFireSourceNone && source <= kFireSourceBars && m_hooks.focusScriptView)
         m_hooks.focusScriptView();
     const bool shown = m_hooks.showItem && m_hooks.showItem(item, source, window, flags, mode, origin);
+    if (shown && item && source != kFireSourceFireManager && m_hooks.refreshProgramViewers)
+        m_hooks.refreshProgramViewers();
     if (m_hooks.showPanicState)
         m_hooks.showPanicState(source);
     return shown;

@@ -50,6 +50,10 @@ struct CFiringEntryHooks {
     // The viewer boxes that follow the script's output re-read the live item: a panic
     // fire comes from no pane, so none of them would learn of it otherwise.
     std::function<void()> refreshScriptOutputViewers;
+    // The viewers' Program boxes re-read the live item: a fire from a deck, a viewer, the
+    // play box or a quick deck may come from no pane that tells them (the script's fires
+    // tell them through the script view's live timer).
+    std::function<void()> refreshProgramViewers;
     // The Quiver pane's two keyed-message dialogs refresh; its panic buttons show the source.
     std::function<void()> refreshKeyedMessageDialogs;
     std::function<void(int source)> showPanicState;

@@ -159,6 +159,41 @@ TEST_F(FiringEntryTest, CurrentCueIndexIsDroppedUntilTheScriptFiresAgain)
     }
 }
 
+// The viewers' Program boxes follow every cue the output takes from anywhere but the
+// script's fire manager, whose view tells them on its own timer.
+TEST_F(FiringEntryTest, ProgramViewersFollowFiresFromOutsideTheScript)
+{
+    int refreshed = 0;
+    bool accept = true;
+    entry.Hooks().refreshProgramViewers = [&] { ++refreshed; };
+    auto show = entry.Hooks().showItem;
+    entry.Hooks().showItem = [&](CMainItem* item, int source, wxEvtHandler* window, uint32_t flags, int mode, int origin) {
+        return show(item, source, window, flags, mode, origin) && accept;
+    };
+    CMediaItem cue(CueTypeText);
+    struct Case {
+        const char* name;
+        CMainItem* item;
+        int source;
+        bool accepted;
+        int refreshes;
+    } cases[] = {
+        {"the script's fire manager", &cue, kFireSourceFireManager, true, 0},
+        {"a deck", &cue, kFireSourceDeck, true, 1},
+        {"a viewer or a quick deck", &cue, kFireSourceSelect, true, 1},
+        {"Black", &cue, kFireSourceBlack, true, 1},
+        {"a refused cue", &cue, kFireSourceSelect, false, 0},
+        {"a clear", nullptr, kFireSourceNone, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        refreshed = 0;
+        accept = c.accepted;
+        entry.FireItem(c.item, c.source, nullptr, 0, 0, 0);
+        EXPECT_EQ(refreshed, c.refreshes);
+    }
+}
+
 TEST_F(FiringEntryTest, PanicItemsFireWithTheirSourceAndMode)
 {
     CTextItem logo, black, bars;
