@@ -24,8 +24,6 @@ void CFiringEntry::DropCurrentCue(bool withPage)
     m_cueDropped = true;
     if (withPage)
         m_pageDropped = true;
-    if (m_hooks.setCurrentCueIndex)
-        m_hooks.setCurrentCueIndex(-1);
 }
 
 bool CFiringEntry::FireItem(CMainItem* item, int source, wxEvtHandler* window, uint32_t flags, int mode, int origin)
@@ -55,6 +53,8 @@ bool CFiringEntry::FireItem(CMainItem* item, int source, wxEvtHandler* window, u
     if (source >= kFireSourceNone && source <= kFireSourceBars && m_hooks.focusScriptView)
         m_hooks.focusScriptView();
     const bool shown = m_hooks.showItem && m_hooks.showItem(item, source, window, flags, mode, origin);
+    if (shown && item && source != kFireSourceFireManager && m_hooks.refreshProgramViewers)
+        m_hooks.refreshProgramViewers();
     if (m_hooks.showPanicState)
         m_hooks.showPanicState(source);
     return shown;
@@ -78,8 +78,6 @@ void CFiringEntry::RunScriptControl(CMainItem& item)
                 m_hooks.openDocumentFile(control->FilePath);
         } else if (m_hooks.shellOpen) {
             m_hooks.shellOpen(control->FilePath);
-        } else {
-            ShellOpenWithProgram(control->FilePath, wxString());
         }
     } else if (control->ControlType == ControlDialog) {
         if (control->MessageMode == 0)
@@ -321,6 +319,8 @@ void InstallFiringEntry()
         CBuiltInItems* items = GetBuiltInItems();
         return items ? &items->KeyItem(rank) : nullptr;
     };
+    // The cue names the program line itself; without a program there, the desktop opens it.
+    hooks.shellOpen = [](const wxString& path) { ShellOpenWithProgram(path, wxString()); };
     SetFiringHost(&GetAppFiringHost());
     // Engines and panes showing a cue they do not own forget it before it goes.
     SetItemDeletingHook([](const CItem* item) { ItemDeleting(item); });

@@ -50,6 +50,10 @@ struct CFiringEntryHooks {
     // The viewer boxes that follow the script's output re-read the live item: a panic
     // fire comes from no pane, so none of them would learn of it otherwise.
     std::function<void()> refreshScriptOutputViewers;
+    // The viewers' Program boxes re-read the live item: a fire from a deck, a viewer, the
+    // play box or a quick deck may come from no pane that tells them (the script's fires
+    // tell them through the script view's live timer).
+    std::function<void()> refreshProgramViewers;
     // The Quiver pane's two keyed-message dialogs refresh; its panic buttons show the source.
     std::function<void()> refreshKeyedMessageDialogs;
     std::function<void(int source)> showPanicState;
@@ -62,9 +66,9 @@ struct CFiringEntryHooks {
     // The script view: keyboard focus, and dropping the fired mark of its current cue.
     std::function<void()> focusScriptView;
     std::function<void()> dropScriptFiredMark;
-    std::function<void(int index)> setCurrentCueIndex;
     std::function<void()> updatePlayBox;
-    // A file action: a script opened as a document, anything else started by its program.
+    // A file action: a script opened as a document, anything else started by its program
+    // (InstallFiringEntry starts the cue's file as a program line, or has the desktop open it).
     std::function<void(const wxString& path)> openDocumentFile;
     std::function<void(const wxString& path)> shellOpen;
     // The main window (the notification window of the panic commands).
@@ -105,7 +109,8 @@ public:
     // The application's current cue index and the flag beside it (the page): the script's
     // live cue and page as its fires leave them, given here, until Stop All drops the index
     // (-1) or a Time Trigger window that closes drops both (-1 and 0); the script's next
-    // fire brings them back.
+    // fire brings them back. They are held here only: their readers (the commands'
+    // enabling) ask when they need them, so nothing is told of a change.
     int CurrentCueIndex(int scriptIndex) const { return m_cueDropped ? -1 : scriptIndex; }
     int CurrentCuePage(int scriptPage) const { return m_pageDropped ? 0 : scriptPage; }
     void DropCurrentCue(bool withPage);
@@ -168,6 +173,6 @@ private:
 
 CAppFiringHost& GetAppFiringHost();
 
-// Start-up: the firing entry takes its panic and key items from the built-in items and
-// becomes the fire managers' host.
+// Start-up: the firing entry takes its panic and key items from the built-in items, starts
+// a file action's program, and becomes the fire managers' host.
 void InstallFiringEntry();

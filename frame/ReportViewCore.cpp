@@ -515,6 +515,19 @@ void CReportViewCore::FireItem(CItem* entry, bool useStartPage)
         m_fireManager->FireItemById(static_cast<CMainItem*>(entry), page, flags);
 }
 
+bool CReportViewCore::FireScriptCue(const CMainItem& copy)
+{
+    CMainItem* cue = m_document ? m_document->FindItem(copy.GetUniqueNumber(), true) : nullptr;
+    if (!cue || cue->GetCueType() != copy.GetCueType() || !m_fireManager)
+        return false;
+    const int32_t page = copy.HasSubItems() ? copy.GetCurrentPage(false) : 0;
+    if (page > 0)
+        m_fireManager->FireItemById(cue, page, kFireFlagPageRow);
+    else
+        FireItem(cue, true);
+    return true;
+}
+
 void CReportViewCore::FireNextCue()
 {
     if (m_fireManager)

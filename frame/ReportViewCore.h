@@ -177,6 +177,10 @@ public:
 
     // --- Firing ------------------------------------------------------------------
     void FireItem(CItem* entry, bool useStartPage);
+    // A copy of one of the script's cues, shown elsewhere (a viewer, a drag), fired as
+    // the script fires that cue at the copy's page, so that its row turns live and the
+    // next cue follows it. False, firing nothing, when the script holds no such cue.
+    bool FireScriptCue(const CMainItem& copy);
     void FireNextCue();
     void FireRelativeCue();
     // Play Selected: one row selected and its entry can fire.

@@ -130,6 +130,7 @@ void InstallOutputHooks()
     CFiringEntryHooks& entry = GetFiringEntry().Hooks();
     entry.showNotikInPreviews = &ShowOverlayOnProgramEngines;
     entry.hideNotikInPreviews = &HideOverlayOnProgramEngines;
+    entry.refreshProgramViewers = &RefreshProgramEngines;
     // As the script view's live timer does, without its delay.
     entry.refreshScriptOutputViewers = [] {
         CPreviewChange change;

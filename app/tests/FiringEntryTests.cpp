@@ -1,5 +1,6 @@
 // The firing entry against a recording output and recording windows around it.
 #include "app/FiringEntry.h"
+#include "app/ShellOpen.h"
 
 #include "firing/FireNotify.h"
 #include "firing/SelectEngineRules.h"
@@ -49,7 +50,6 @@ struct Recorder {
         h.refreshKeyedMessageDialogs = [this] { log.push_back("refresh dialogs"); };
         h.broadcastToAudioDecks = [this](int code) { log.push_back("decks " + std::to_string(code)); };
         h.focusScriptView = [this] { log.push_back("focus"); };
-        h.setCurrentCueIndex = [this](int index) { log.push_back("cue " + std::to_string(index)); };
         h.openDocumentFile = [this](const wxString& path) { log.push_back("open " + path.ToStdString()); };
         h.shellOpen = [this](const wxString& path) { log.push_back("shell " + path.ToStdString()); };
         h.panicItem = [this](int rank) { return panic[rank]; };
@@ -127,7 +127,7 @@ TEST_F(FiringEntryTest, StopAllClearsAndResetsWithoutAScript)
     entry.StopAndClearOutput();
     EXPECT_FALSE(entry.IsNotikShown());
     EXPECT_EQ(rec.log, (std::vector<std::string>{"decks 4", "hide notik", "refresh dialogs", "focus", "show 0 mode 0 none",
-                                                 "cue -1", "decks 8"}));
+                                                 "decks 8"}));
 }
 
 // The application's current cue index and page follow the script's fires: Stop All drops
@@ -156,6 +156,41 @@ TEST_F(FiringEntryTest, CurrentCueIndexIsDroppedUntilTheScriptFiresAgain)
         // The script's own live cue is number 4 at page 2 all along.
         EXPECT_EQ(entry.CurrentCueIndex(4), step.index);
         EXPECT_EQ(entry.CurrentCuePage(2), step.page);
+    }
+}
+
+// The viewers' Program boxes follow every cue the output takes from anywhere but the
+// script's fire manager, whose view tells them on its own timer.
+TEST_F(FiringEntryTest, ProgramViewersFollowFiresFromOutsideTheScript)
+{
+    int refreshed = 0;
+    bool accept = true;
+    entry.Hooks().refreshProgramViewers = [&] { ++refreshed; };
+    auto show = entry.Hooks().showItem;
+    entry.Hooks().showItem = [&](CMainItem* item, int source, wxEvtHandler* window, uint32_t flags, int mode, int origin) {
+        return show(item, source, window, flags, mode, origin) && accept;
+    };
+    CMediaItem cue(CueTypeText);
+    struct Case {
+        const char* name;
+        CMainItem* item;
+        int source;
+        bool accepted;
+        int refreshes;
+    } cases[] = {
+        {"the script's fire manager", &cue, kFireSourceFireManager, true, 0},
+        {"a deck", &cue, kFireSourceDeck, true, 1},
+        {"a viewer or a quick deck", &cue, kFireSourceSelect, true, 1},
+        {"Black", &cue, kFireSourceBlack, true, 1},
+        {"a refused cue", &cue, kFireSourceSelect, false, 0},
+        {"a clear", nullptr, kFireSourceNone, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        refreshed = 0;
+        accept = c.accepted;
+        entry.FireItem(c.item, c.source, nullptr, 0, 0, 0);
+        EXPECT_EQ(refreshed, c.refreshes);
     }
 }
 
@@ -259,6 +294,26 @@ TEST_F(FiringEntryTest, NotificationStopsDeckTimersThenTellsHandlers)
     entry.NotifyItemFired(2004, 17, 3);
     EXPECT_EQ(handler.calls, 1);
     EXPECT_EQ(stopped, (std::vector<int>{2004, 2004}));
+}
+
+// The program's own start-up wiring starts a file action's program: the cue's file names
+// the program line, started without a file.
+TEST(FiringEntryWiring, AFileActionStartsItsProgram)
+{
+    InstallFiringEntry();
+    std::vector<std::vector<wxString>> started;
+    const ProcessStarter previous = SetProcessStarter([&](const std::vector<wxString>& argv) {
+        started.push_back(argv);
+        return true;
+    });
+    CLoopItem cue(ControlFile);
+    cue.TypeFileAction = 1;
+    cue.FilePath = "/bin/true";
+    EXPECT_TRUE(GetFiringEntry().FireItem(&cue, kFireSourceFireManager, nullptr, 0, 0, 2000));
+    SetProcessStarter(previous);
+    SetFiringHost(nullptr);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0], (std::vector<wxString>{"/bin/true"}));
 }
 
 namespace {

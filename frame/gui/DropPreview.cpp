@@ -7,6 +7,7 @@
 #include "frame/gui/PaneCue.h"
 #include "frame/gui/PlayBox.h"
 #include "frame/gui/ReportView.h"
+#include "frame/gui/ScriptDragDrop.h"
 #include "model/ItemClipboard.h"
 #include "model/ItemFactory.h"
 #include "platform/Archive.h"
@@ -119,8 +120,14 @@ void FireShownItem(CPreviewWndWithDrop& window)
     const CMainItem* shown = window.GetShownItem();
     const int32_t kind = source->GetType();
     const int32_t deck = source->GetDeckId();
+    CReportView* script = CReportView::GetScriptView();
+    // What the box shows of the script is fired by the script, as its row or F10 would
+    // be: the row turns live, the next cue follows, the viewers and the play box with it.
+    const bool fromScript = script && shown && window.GetNotifyWindow() == script->GetViewWindow();
     if (kind == ViewerSourceNext && deck == kViewerPresentationDeck) {
-        if (shown)
+        if (fromScript)
+            script->FireNextCue();
+        else if (shown)
             if (std::unique_ptr<CMainItem> copy = CloneItem(*shown))
                 GetFiringHost().FireItem(copy.get(), kFireSourceSelect, &window, 0, 0, 0);
     } else if (kind == ViewerSourcePreview && deck == kCueDeckSource) {
@@ -129,9 +136,9 @@ void FireShownItem(CPreviewWndWithDrop& window)
         if (CMonitorWnd* monitor = TheOutputWindows().GetMonitorWindow())
             monitor->Reshow();
     } else if (kind == ViewerSourceNext) {
-        if (CReportView* view = CReportView::GetScriptView())
-            view->FireNextCue();
-    } else if (shown) {
+        if (script)
+            script->FireNextCue();
+    } else if (shown && !(fromScript && script->Core().FireScriptCue(*shown))) {
         FireCopy(*shown, &window);
     }
 }
@@ -193,6 +200,12 @@ bool DropPreviewDrop(CPreviewWndWithDrop& window, const wxPoint& point, wxDataOb
             return false;
     }
     auto* first = dynamic_cast<CMainItem*>(dropped.cues.GetAtOrNull(0));
+    // A row dragged from the script is fired by the script, as a click on its play
+    // button would fire it.
+    CReportView* script = CReportView::GetScriptView();
+    CScriptDragDrop* drag = script ? GetScriptDragDrop(*script) : nullptr;
+    if (first && drag && drag->Actions().IsDragFromHere() && script->Core().FireScriptCue(*first))
+        return true;
     GetFiringHost().FireItem(first, kFireSourceSelect, &window, 0, 0, 0);
     UpdatePlayBoxVisibility(first);
     return true;

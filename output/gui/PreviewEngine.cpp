@@ -466,6 +466,22 @@ void CPreviewEngine::ShowCopy(wxWindow* notify)
     }
 }
 
+void CPreviewEngine::ShowLiveItem()
+{
+    if (!m_child || !m_source || m_source->GetType() != ViewerSourceProgram)
+        return;
+    const CPreviewWnd* live = CPreviewWnd::GetLiveOutputWindow();
+    const CMainItem* item = live ? live->GetShownItem() : nullptr;
+    if (item) {
+        const CMonitorWnd* output = LiveOutput();
+        SetItemCopy(item, output ? std::max(0, output->GetCurrentPage()) : 0);
+    } else {
+        m_item.reset();
+    }
+    const CPreviewWndWithDrop* preview = GetDropChild();
+    ShowCopy(preview ? preview->GetNotifyWindow() : nullptr);
+}
+
 // ---------------------------------------------------------------- process-wide
 
 const std::vector<CPreviewEngine*>& GetPreviewEngines()
@@ -565,6 +581,14 @@ void RedrawProgramEngines()
     // One drawing pass per top-level window paints all of its boxes.
     for (wxWindow* top : tops)
         top->Update();
+}
+
+void RefreshProgramEngines()
+{
+    // A copy: showing an item may make or drop windows, never engines, but stay safe.
+    const std::vector<CPreviewEngine*> engines = Engines();
+    for (CPreviewEngine* engine : engines)
+        engine->ShowLiveItem();
 }
 
 void UpdatePreviewEngineLiveStates()

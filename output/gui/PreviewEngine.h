@@ -138,6 +138,9 @@ public:
 
     // Shows the item copy in the child, answering to `notify`.
     void ShowCopy(wxWindow* notify);
+    // A Program box takes the live output's item (none: empty) and shows it; other boxes
+    // are left alone.
+    void ShowLiveItem();
 
 private:
     bool IsDualProgram() const;
@@ -169,5 +172,7 @@ void HideOverlayOnProgramEngines();
 void RedrawProgramEngines();
 // The live-program boxes with dual play show the output's current item again.
 void UpdatePreviewEngineLiveStates();
+// Every Program box shows the output's current item again, whichever pane fired it.
+void RefreshProgramEngines();
 // The output hosted in `host` (a picture box going away) is hidden and taken back.
 void ReleaseHostedOutput(wxWindow* host);

@@ -2,6 +2,15 @@
 // live cue.
 #include "frame/tests/gui/ScriptViewFixture.h"
 
+#include "frame/gui/DropPreview.h"
+#include "frame/gui/ScriptDragDrop.h"
+#include "frame/tests/gui/DroppedFiles.h"
+#include "model/ItemFactory.h"
+#include "output/ViewerProperties.h"
+#include "output/gui/PreviewEngine.h"
+
+#include <wx/panel.h>
+
 namespace {
 
 using scriptviewtest::ScriptViewTest;
@@ -22,6 +31,66 @@ TEST_F(ScriptViewTest, DoubleClickFiresExceptInMouseRemoteMode)
     Mouse(wxEVT_LEFT_DOWN, 0);
     EXPECT_EQ(host.fired, (std::vector<int32_t>{22, 23}));
     EXPECT_EQ(Rows().GetSelectedCount(), 0);
+}
+
+// What a viewer shows of the script, and a row dragged onto the Program viewer, is fired by
+// the script as the row itself would be: the script's live cue follows it, so F10 goes on
+// from there; what the script does not hold goes to the output as it is.
+TEST_F(ScriptViewTest, AViewerFiresTheScriptsCueThroughTheScript)
+{
+    for (int uid : {41, 42, 43, 44, 45})
+        Lyric(uid);
+    Rebuild();
+    PreviewEngineHooks() = CPreviewEngineHooks{};
+    InstallDropPreviewHandling();
+    auto* panel = new wxPanel(frame, wxID_ANY, wxDefaultPosition, wxSize(320, 180));
+    const auto box = [&](CPreviewEngine& engine, int type) -> CPreviewWndWithDrop& {
+        engine.AttachViewer(panel);
+        const CViewerSource source(1, type, kViewerAnyDeck, ViewerDisplayMain, true, true);
+        engine.SetSource(&source);
+        return *engine.GetDropChild();
+    };
+    CPreviewEngine previewEngine, nextEngine, programEngine;
+    CPreviewWndWithDrop& preview = box(previewEngine, ViewerSourcePreview);
+    CPreviewWndWithDrop& next = box(nextEngine, ViewerSourceNext);
+    CPreviewWndWithDrop& program = box(programEngine, ViewerSourceProgram);
+    const auto current = [&] { return view->Core().GetCurrentCueIndex(nullptr); };
+
+    // The Preview box shows cue 42 as the script view's live timer gives it.
+    std::unique_ptr<CMainItem> copy = CloneItem(*static_cast<CMainItem*>(doc->Cues[1]));
+    preview.ShowItem(copy.get(), view->GetViewWindow(), 0, 0, 0, -1, 0);
+    FireShownItem(preview);
+    EXPECT_EQ(host.fired, std::vector<int32_t>{42});
+    EXPECT_EQ(current(), 1);
+    view->FireNextCue();
+    EXPECT_EQ(host.fired, (std::vector<int32_t>{42, 43}));
+
+    // The Next box of the script fires the script's next cue.
+    std::unique_ptr<CMainItem> following = CloneItem(*static_cast<CMainItem*>(doc->Cues[3]));
+    next.ShowItem(following.get(), view->GetViewWindow(), 0, 0, 0, -1, 0);
+    FireShownItem(next);
+    EXPECT_EQ(host.fired, (std::vector<int32_t>{42, 43, 44}));
+    EXPECT_EQ(current(), 3);
+
+    // A row of the script dropped on the Program box.
+    CScriptDragDrop* drag = GetScriptDragDrop(*view);
+    ASSERT_NE(drag, nullptr);
+    auto data = DragData({static_cast<CMainItem*>(doc->Cues[0])});
+    drag->Actions().SetDragFromHere(true);
+    EXPECT_TRUE(DropPreviewDrop(program, wxPoint(5, 5), *data));
+    drag->Actions().SetDragFromHere(false);
+    EXPECT_EQ(host.fired, (std::vector<int32_t>{42, 43, 44, 41}));
+    EXPECT_EQ(current(), 0);
+
+    // A cue of no row of the script, shown by a box of the script, goes to the output as it
+    // is: the script's live cue stays.
+    std::unique_ptr<CMainItem> stranger = CloneItem(*static_cast<CMainItem*>(doc->Cues[4]));
+    stranger->UniqueNumber = 99;
+    preview.ShowItem(stranger.get(), view->GetViewWindow(), 0, 0, 0, -1, 0);
+    FireShownItem(preview);
+    EXPECT_EQ(host.fired, (std::vector<int32_t>{42, 43, 44, 41, 99}));
+    EXPECT_EQ(current(), 0);
+    PreviewEngineHooks() = CPreviewEngineHooks{};
 }
 
 TEST_F(ScriptViewTest, PlaySelectedNeedsOneFireableRow)

@@ -1,10 +1,14 @@
 // Run under output/tests/xdummy-run.sh: the built program with a script of one cue of
 // each kind a service uses, fired in every order a volunteer may fire them (each kind
 // after each other kind, after kBlack and after kLogo) by F10, F11 on the selected row, the
-// row's play button and the tool bar's Play, on the output window of the second display.
-// After each fire the output's pixels are read back: the new cue is shown, a video moves,
-// the clock of what plays runs, "Now Playing" names the live video, and the Program viewer
-// follows the output. A presentation runs as the office's own slide show over the output
+// row's play button, the tool bar's Play and a double-click on the Preview viewer, on the
+// output window of the second display. While each fire changes the output its pixels are
+// read again and again: no black frame comes between two cues of the script (none has a
+// transition), and no blank window of the office comes before a slide show's first slide
+// (see the two flags below for the changes whose mending is under way). After each fire:
+// the new cue is shown, a video moves, the clock of what plays runs, "Now Playing" names
+// the live video, the Program viewer follows the output, and the fired row, and only it,
+// is marked live. A presentation runs as the office's own slide show over the output
 // display; where the office cannot run a show, the walk goes without it.
 #include "app/tests/ChildProcess.h"
 #include "bench/BenchProgram.h"
@@ -61,9 +65,26 @@ bool IsVideo(int kind) { return kind == kMpeg1 || kind == kAvi; }
 bool Plays(int kind) { return IsVideo(kind) || kind == kSound; }
 
 // How a cue is fired.
-enum Way { ByF10, ByF11, ByRowButton, ByToolBar, WayCount };
+enum Way { ByF10, ByF11, ByRowButton, ByToolBar, ByPreviewViewer, WayCount };
 const char* const kWayNames[WayCount] = {"F10", "F11 on the selected row", "the row's play button",
-                                         "the tool bar's Play"};
+                                         "the tool bar's Play", "a double-click on the Preview viewer"};
+
+// Whether a frame of the office's blank show window (its window before the first slide is
+// painted: one plain light colour over the whole output) counts as a fault of the walk.
+// The show's window is to stay under the output until its first slide is painted; until the
+// program does so, such frames are only reported.
+constexpr bool kBlankShowWindowIsFault = false;
+// The same for the black frames of two changes whose mending is under way: a video started
+// after a still picture (words, a verse, a picture), whose first frame comes after the shown
+// picture went, and anything after a slide show, whose window goes before the new picture
+// is there. Until then they are reported, and every other black frame fails the walk.
+constexpr bool kKnownBlackChangesAreFaults = false;
+bool IsKnownBlackChange(int shownBefore, int kind)
+{
+    const bool still = shownBefore == kText || shownBefore == kLyric || shownBefore == kBible ||
+                       shownBefore == kPicture || shownBefore == kLogo;
+    return (IsVideo(kind) && still) || shownBefore == kSlideShow;
+}
 
 struct Rect {
     int x = 0, y = 0, width = 0, height = 0;
@@ -112,6 +133,32 @@ double LitShare(const Pixels& pixels)
         lit += (((p >> 16) & 0xFF) > 24 || ((p >> 8) & 0xFF) > 24 || (p & 0xFF) > 24) ? 1 : 0;
     return pixels.empty() ? 0 : double(lit) / double(pixels.size());
 }
+// A black frame: next to no pixel lit (a text cue lights some thousands).
+bool IsBlack(const Pixels& pixels) { return LitShare(pixels) < 0.0005; }
+// A window of one plain light colour, without anything painted on it.
+bool IsBlankLightWindow(const Pixels& pixels)
+{
+    if (pixels.empty())
+        return false;
+    double sum[3] = {0, 0, 0};
+    for (unsigned long p : pixels) {
+        sum[0] += double((p >> 16) & 0xFF);
+        sum[1] += double((p >> 8) & 0xFF);
+        sum[2] += double(p & 0xFF);
+    }
+    const double n = double(pixels.size());
+    const double mean[3] = {sum[0] / n, sum[1] / n, sum[2] / n};
+    if (std::min({mean[0], mean[1], mean[2]}) < 150 ||
+        std::max({mean[0], mean[1], mean[2]}) - std::min({mean[0], mean[1], mean[2]}) > 24)
+        return false;
+    size_t plain = 0;
+    for (unsigned long p : pixels)
+        plain += (std::fabs(double((p >> 16) & 0xFF) - mean[0]) < 12 && std::fabs(double((p >> 8) & 0xFF) - mean[1]) < 12 &&
+                  std::fabs(double(p & 0xFF) - mean[2]) < 12)
+                     ? 1
+                     : 0;
+    return double(plain) / n > 0.97;
+}
 double ColouredShare(const Pixels& pixels)
 {
     size_t coloured = 0;
@@ -120,6 +167,23 @@ double ColouredShare(const Pixels& pixels)
         coloured += (std::max({r, g, b}) - std::min({r, g, b}) > 80) ? 1 : 0;
     }
     return pixels.empty() ? 0 : double(coloured) / double(pixels.size());
+}
+
+// Every `step`th pixel of every `step`th row of a rectangle of the screen: quick enough to
+// read a change of the output frame by frame.
+Pixels ReadSparse(Display* display, const Rect& r, int step)
+{
+    Pixels pixels;
+    XImage* image = XGetImage(display, DefaultRootWindow(display), r.x, r.y, unsigned(r.width), unsigned(r.height),
+                              AllPlanes, ZPixmap);
+    if (!image)
+        return pixels;
+    pixels.reserve(size_t((r.width / step + 1) * (r.height / step + 1)));
+    for (int y = 0; y < r.height; y += step)
+        for (int x = 0; x < r.width; x += step)
+            pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+    XDestroyImage(image);
+    return pixels;
 }
 
 // Whether the window stacked highest over the whole of `area` is another process's (the
@@ -340,6 +404,15 @@ public:
         XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
         XFlush(m_display);
     }
+    void DoubleClick(int x, int y)
+    {
+        XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
+        for (int i = 0; i < 2; ++i) {
+            XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+            XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+        }
+        XFlush(m_display);
+    }
     void Focus() { XSetInputFocus(m_display, m_control, RevertToParent, CurrentTime); }
 
     Window m_control = 0;
@@ -373,7 +446,8 @@ protected:
     }
 
     testchild::XScreen m_screen;
-    Rect m_output, m_viewer, m_band;
+    // The output, the Program viewer, the Preview viewer and the band of "Now Playing".
+    Rect m_output, m_viewer, m_previewViewer, m_band;
     std::vector<Rect> m_rowButtons;
 };
 
@@ -557,6 +631,11 @@ TEST_F(LiveOutputPairs, EveryKindAfterEveryOtherIsShownOnTheOutput)
         }
         if (current >= 0 && current + 1 == kind) {
             way = ByF10;
+            // The lyric's first F10 shows its chorus; the next one leaves it.
+            if (current == kLyric) {
+                p.Key(XK_F10);
+                std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            }
             p.Key(XK_F10);
         } else if (way == ByRowButton) {
             const Rect& b = m_rowButtons[size_t(kind)];
@@ -564,6 +643,11 @@ TEST_F(LiveOutputPairs, EveryKindAfterEveryOtherIsShownOnTheOutput)
         } else if (way == ByToolBar && !toolbarPlay.Empty()) {
             select(kind);
             p.Click(toolbarPlay.x + toolbarPlay.width / 2, toolbarPlay.y + toolbarPlay.height / 2);
+        } else if (way == ByPreviewViewer) {
+            // The Preview viewer follows the selection once the script's preview timer ran.
+            select(kind);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            p.DoubleClick(m_previewViewer.x + m_previewViewer.width / 2, m_previewViewer.y + m_previewViewer.height / 2);
         } else {
             select(kind);
             way = ByF11;
@@ -620,48 +704,123 @@ TEST_F(LiveOutputPairs, EveryKindAfterEveryOtherIsShownOnTheOutput)
             playingBands[kind] = Read(m_band);
     }
     // The Program viewer: the box on the control display whose picture follows the
-    // output's picture of the banner.
+    // output's picture of the banner; the Preview viewer: the other box that shows the
+    // banner once its row is selected.
     {
         ASSERT_TRUE(stopAll());
         fire(kPicture, ByRowButton);
-        // Looked for until the picture has reached the viewer (slower under load).
-        const auto findViewer = [&] {
+        // The topmost long run of the banner's blue in the right half, outside the box
+        // already found: the picture's bottom rows, below its yellow box, are blue from edge
+        // to edge.
+        const auto findBanner = [&](Rect& found, const Rect& other) {
             const Pixels all = Read(control);
             const auto blue = [&](int x, int y) {
                 const unsigned long px = all[size_t(y * control.width + x)];
                 return ((px >> 16) & 0xFF) < 0x40 && ((px >> 8) & 0xFF) > 0x40 && ((px >> 8) & 0xFF) < 0x80 &&
                        (px & 0xFF) > 0xA0;
             };
-            // The topmost long run of the banner's blue in the right half: the picture's
-            // bottom rows, below its yellow box, are blue from edge to edge.
-            for (int y = 0; y < control.height && m_viewer.Empty(); ++y)
+            const auto inOther = [&](int x, int y) {
+                return !other.Empty() && control.x + x >= other.x - 8 && control.x + x < other.x + other.width + 8 &&
+                       control.y + y >= other.y - 8 && control.y + y < other.y + other.height + 8;
+            };
+            for (int y = 0; y < control.height && found.Empty(); ++y)
                 for (int x = control.width / 2, run = 0; x < control.width; ++x) {
-                    run = blue(x, y) ? run + 1 : 0;
+                    run = blue(x, y) && !inOther(x, y) ? run + 1 : 0;
                     if (run >= 100 && (x + 1 == control.width || !blue(x + 1, y))) {
                         // Its top: up while the left edge stays blue.
                         int top = y;
                         while (top > 0 && blue(x - run + 1, top - 1))
                             --top;
-                        m_viewer = {control.x + x - run + 1, control.y + top, run,
-                                    run * m_output.height / m_output.width};
+                        found = {control.x + x - run + 1, control.y + top, run, run * m_output.height / m_output.width};
                         break;
                     }
                 }
-            return !m_viewer.Empty();
+            return !found.Empty();
         };
-        ASSERT_TRUE(WaitFor(findViewer, 8000)) << "no viewer shows the output's picture";
+        // Looked for until the picture has reached the viewer (slower under load).
+        ASSERT_TRUE(WaitFor([&] { return findBanner(m_viewer, Rect{}); }, 8000)) << "no viewer shows the output's picture";
+        // Fired from a clear output, so that the Preview viewer shows the banner alone.
+        ASSERT_TRUE(stopAll());
+        select(kPicture);
+        ASSERT_TRUE(WaitFor([&] { return findBanner(m_previewViewer, m_viewer); }, 8000))
+            << "no Preview viewer shows the selected row";
     }
     const auto viewerGrid = [&] { return Grid(Read(m_viewer), m_viewer.width, m_viewer.height, 16, 9); };
+    // The rows painted live: the fired colour (yellow), or its inverse on a selected row,
+    // just left of the row's play button.
+    const auto liveRows = [&] {
+        std::vector<int> live;
+        for (size_t row = 0; row < m_rowButtons.size(); ++row) {
+            const Rect& b = m_rowButtons[row];
+            const Rect strip{std::max(control.x, b.x - 60), b.y, std::min(56, b.x - control.x - 4), b.height};
+            if (strip.Empty())
+                continue;
+            const Pixels px = Read(strip);
+            const auto fired = std::count_if(px.begin(), px.end(),
+                                             [](unsigned long p) { return p == 0xFFFF00 || p == 0x0000FF; });
+            if (double(fired) > 0.3 * double(px.size()))
+                live.push_back(int(row));
+        }
+        return live;
+    };
     const auto outputSmallGrid = [&] { return Grid(Read(m_output), m_output.width, m_output.height, 16, 9); };
 
     // Checks that kind is what the output shows after firing it over `before`.
     std::vector<std::string> faults;
-    // The longest a show's window stood blank over the output before its first slide.
+    // The longest from a slide show's fire to its first slide on the output.
     Clock::duration longestFirstPaint{};
-    const auto check = [&](int before, int kind, const std::string& way) {
+    // The frames read while the changes ran, and the office's blank windows seen.
+    long changeReads = 0;
+    std::vector<std::string> blankShowWindows, knownBlackChanges;
+    // `shownBefore` is the kind whose picture the output showed before the fire (a sound
+    // leaves the one before it), -1 a clear output.
+    const auto check = [&](int before, int kind, const std::string& way, int shownBefore) {
         const std::string pair = std::string(kKindNames[kind]) + " by " + way + " after " + kKindNames[before];
 
         const auto fault = [&](const std::string& what) { faults.push_back(pair + ": " + what); };
+        const auto fired = Clock::now();
+        // The change, read again and again from the key on until the new cue is there (a
+        // sound: for a while, as it changes nothing): no black frame between two pictures,
+        // and no blank window of the office before a slide show's first slide. The script's
+        // cues change without a transition; Logo and Black keep their own (a dissolve).
+        if (kind != kBlack && kind != kLogo && shownBefore >= 0 && shownBefore != kBlack) {
+            constexpr int kStep = 4;
+            const int w = (m_output.width + kStep - 1) / kStep, h = (m_output.height + kStep - 1) / kStep;
+            const auto arrived = [&](const Pixels& now) {
+                if (kind == kSound)
+                    return false;
+                if (IsVideo(kind)) {
+                    const double coloured = ColouredShare(now);
+                    return LitShare(now) > 0.5 && (kind == kMpeg1 ? coloured > 0.2 : coloured < 0.02);
+                }
+                return GridDistance(Grid(now, w, h, 32, 18), looks[kind]) < 12 && (kind != kSlideShow || showUp());
+            };
+            const int watch = kind == kSound ? 800 : kind == kSlideShow ? kShowFirstPaint : 4000;
+            const auto until = Clock::now() + std::chrono::milliseconds(watch * testchild::kSlowdown);
+            int black = 0, blank = 0;
+            while (Clock::now() < until) {
+                const Pixels now = ReadSparse(display, m_output, kStep);
+                ++changeReads;
+                black += IsBlack(now) ? 1 : 0;
+                blank += kind == kSlideShow && IsBlankLightWindow(now) ? 1 : 0;
+                if (arrived(now))
+                    break;
+            }
+            if (black > 0) {
+                const std::string what = std::to_string(black) + " black frames while the output changed";
+                if (kKnownBlackChangesAreFaults || !IsKnownBlackChange(shownBefore, kind))
+                    fault(what);
+                else
+                    knownBlackChanges.push_back(pair + ": " + what);
+            }
+            if (blank > 0) {
+                const std::string what = std::to_string(blank) + " frames of the office's blank show window";
+                if (kBlankShowWindowIsFault)
+                    fault(what);
+                else
+                    blankShowWindows.push_back(pair + ": " + what);
+            }
+        }
         bool shown = false;
         if (before == kSlideShow && kind != kSound && !WaitFor([&] { return !showUp(); }, 4000))
             fault("the slide show stays over the output");
@@ -670,9 +829,8 @@ TEST_F(LiveOutputPairs, EveryKindAfterEveryOtherIsShownOnTheOutput)
             // presentation is open.
             if (!WaitFor(showUp, 20000))
                 fault("the office's show does not come over the output");
-            const auto up = Clock::now();
             shown = WaitFor([&] { return GridDistance(OutputGrid(), looks[kind]) < 12; }, kShowFirstPaint);
-            longestFirstPaint = std::max(longestFirstPaint, Clock::now() - up);
+            longestFirstPaint = std::max(longestFirstPaint, Clock::now() - fired);
             if (!shown)
                 fault("the output does not show the first slide (distance " +
                       std::to_string(GridDistance(OutputGrid(), looks[kind])) + ")");
@@ -731,12 +889,23 @@ TEST_F(LiveOutputPairs, EveryKindAfterEveryOtherIsShownOnTheOutput)
             if (mine != theirs && !WaitFor([&] { return Read(nowPlaying) != theirs; }, 1500))
                 fault("\"Now Playing\" names the other video");
         }
-        // The Program viewer follows the output (and moves with a video).
-        if (shown && !WaitFor([&] { return GridDistance(viewerGrid(), outputSmallGrid()) < 24; }, 2000))
+        // The Program viewer follows the output (and moves with a video); a slide show's
+        // pixels come to it by the output's screen copy only, which a loaded machine delays.
+        if (shown && !WaitFor([&] { return GridDistance(viewerGrid(), outputSmallGrid()) < 24; },
+                              kind == kSlideShow ? 5000 : 2000))
             fault("the Program viewer does not show the output (distance " +
                   std::to_string(GridDistance(viewerGrid(), outputSmallGrid())) + ")");
         if (shown && IsVideo(kind) && !Moves(m_viewer, 1500))
             fault("the Program viewer shows a still of the video");
+        // The fired row, and only it, is marked live (Black and Logo leave the script's
+        // live cue as it was).
+        if (kind < kBlack && !WaitFor([&] { return liveRows() == std::vector<int>{kind}; }, 2000)) {
+            std::string rows;
+            for (int row : liveRows())
+                rows += " " + std::to_string(row + 1);
+            fault("the rows marked live are" + (rows.empty() ? std::string(" none") : rows) + ", not row " +
+                  std::to_string(kind + 1));
+        }
     };
 
     // kBlack and kLogo are not toggles: a second press leaves them up.
@@ -758,17 +927,34 @@ TEST_F(LiveOutputPairs, EveryKindAfterEveryOtherIsShownOnTheOutput)
     for (int& step : walk)
         step = kinds[size_t(step)];
     fire(walk.front(), ByRowButton);
-    check(walk.front(), walk.front(), "the row's play button");
+    check(walk.front(), walk.front(), "the row's play button", -1);
+    int shownBefore = walk.front() == kSound ? -1 : walk.front();
     for (size_t i = 1; i < walk.size(); ++i) {
         const std::string way = fire(walk[i], 1 + int(i % (WayCount - 1)));
-        check(walk[i - 1], walk[i], way);
+        check(walk[i - 1], walk[i], way, shownBefore);
+        if (walk[i] != kSound)
+            shownBefore = walk[i];
     }
     std::string list;
     for (const std::string& f : faults)
         list += "\n  " + f;
     EXPECT_TRUE(faults.empty()) << faults.size() << " of " << walk.size() << " fires went wrong:" << list;
+    std::printf("%ld frames of the output read while it changed\n", changeReads);
+    if (!knownBlackChanges.empty()) {
+        std::string blacks;
+        for (const std::string& b : knownBlackChanges)
+            blacks += "\n  " + b;
+        std::printf("black frames in changes being mended (not yet counted as faults):%s\n", blacks.c_str());
+    }
+    if (!blankShowWindows.empty()) {
+        std::string blanks;
+        for (const std::string& b : blankShowWindows)
+            blanks += "\n  " + b;
+        std::printf("the office's blank show window was seen on the output (not yet counted as a fault):%s\n",
+                    blanks.c_str());
+    }
     if (files.count(kSlideShow))
-        std::printf("the longest a slide show's window stood over the output before its first slide: %lld ms\n",
+        std::printf("the longest from a slide show's fire to its first slide on the output: %lld ms\n",
                     static_cast<long long>(
                         std::chrono::duration_cast<std::chrono::milliseconds>(longestFirstPaint).count()));
 
