@@ -1229,6 +1229,11 @@ int CTextControl::CountPagesUpTo(int most)
     return std::clamp(m_layout->PageCount(), 1, most);
 }
 
+long CTextControl::GetPageStart(int page) const
+{
+    return m_layout->PageStart(page);
+}
+
 int CTextControl::SelectPage(CharRange& range, std::pair<long, long>& frameEnd, int pages)
 {
     m_layout->UpdatePages(*m_doc, GetUsableWidth(), GetUsableHeight(), std::max(0, pages));
