@@ -9,6 +9,7 @@
 #include "model/TextItem.h"
 
 #include <wx/init.h>
+#include <wx/wxcrt.h>
 
 #include <string>
 
