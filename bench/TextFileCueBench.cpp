@@ -57,7 +57,11 @@ int main(int argc, char** argv)
     };
     for (int i = 0; i < 4000; ++i)
         cases[0].bytes += "a\f";
+    // A number (1-4) runs only that case.
+    const int only = argc > 1 ? std::atoi(argv[1]) : 0;
     for (const Case& c : cases) {
+        if (only > 0 && &c != &cases[only - 1])
+            continue;
         const std::filesystem::path file = folder / "text.txt";
         std::ofstream(file, std::ios::binary) << c.bytes;
         const long before = ResidentKiB();

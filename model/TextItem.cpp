@@ -158,11 +158,14 @@ void CTextItem::PaginateFile()
     LoadPageIntoControl(control, TextPartPage, false, 0);
     const int type = control.GetFileType();
     if (type == 3 || type == 4 || type == 8 || type == 9) {
-        wxString plain = control.GetText(FileTypeWideText, false);
-        while (plain.EndsWith("\n\n")) {
-            plain.RemoveLast();
-            control.DeleteText(control.GetTextLength() - 1, control.GetTextLength());
-        }
+        // The trailing line feeds but one go together: one at a time, a file of line
+        // feeds would be moved once for each.
+        const wxString plain = control.GetText(FileTypeWideText, false);
+        size_t feeds = 0;
+        while (feeds < plain.length() && plain[plain.length() - 1 - feeds] == '\n')
+            ++feeds;
+        if (feeds >= 2)
+            control.DeleteText(control.GetTextLength() - long(feeds - 1), control.GetTextLength());
     }
     PageMargins margins{TextData.LeftIndent, TextData.TopIndent, TextData.RightIndent, TextData.BottomIndent};
     control.SetPageMargins(margins);
