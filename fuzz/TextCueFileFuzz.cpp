@@ -1,7 +1,7 @@
 // Text files read as text cues (a file handed to the program or inserted as a text cue):
 // plain 8-bit text (UTF-8, else Windows-1252), UTF-16 with its byte order mark in either
 // order, and RTF, by their names or their first bytes. The first input byte picks the
-// file's name (".txt", ".rtf" or a name that says nothing), the rest is the file. Any file
+// file's name (".txt" or ".rtf"), the rest is the file. Any file
 // becomes at least one and at most the bound of pages, and the pages together hold every
 // character of the text that is not a blank, in order: the layout cuts, it loses nothing.
 #include "editor/TextControl.h"
@@ -37,8 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)ready;
     if (size == 0)
         return 0;
-    static const char* const kNames[] = {"cue.txt", "cue.rtf", "cue.text"};
-    const std::filesystem::path file = fuzztarget::WriteInput(kNames[data[0] % 3], data + 1, size - 1);
+    // Both names make a text cue; the first bytes decide what the file is read as.
+    static const char* const kNames[] = {"cue.txt", "cue.rtf"};
+    const std::filesystem::path file = fuzztarget::WriteInput(kNames[data[0] % 2], data + 1, size - 1);
 
     CTextItem cue;
     cue.SetContent(wxString::FromUTF8(file.string()), 0);

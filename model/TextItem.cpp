@@ -216,7 +216,9 @@ int CTextItem::LoadPageIntoControl(CTextControl& control, int /*part*/, bool /*p
     const int type = GetCueType();
     if (Foreground.SourceType != kSourceEmbeddedText && type != CueTypeBible && type != CueTypeLyric) {
         if (Foreground.SourceType == kSourceFile && wxFileName::FileExists(Foreground.Path)) {
-            control.LoadFile(Foreground.Path);
+            // A file that cannot be read leaves the control empty, not with the text it held.
+            if (!control.LoadFile(Foreground.Path))
+                control.DeleteText(0, -1);
             const int ft = control.GetFileType();
             if (ft == 3 || ft == 9 || ft == 4 || ft == 8)
                 control.FormatRange(TextData.cf, TextData.pf, 0, -1);

@@ -161,6 +161,8 @@ TEST_F(TextCues, ATextFileIsLaidOutOnceAndItsPagesHoldAllItsText)
         {"utf16.txt", utf16, 1, "Stille Nacht\nHeilige Nacht\nAlles schl\xC3\xA4" "ft"},
         {"cp1252.txt", "Gr\xFC\xDF Gott\fSeite zwei", 2, "Gr\xC3\xBC\xC3\x9F Gott"},
         {"rich.rtf", "{\\rtf1\\ansi Stanza one\\par line two\\page Stanza two\\par}", 2, "Stanza one\nline two"},
+        // Refused as binary: one empty page, not the text the control held before.
+        {"refused.txt", std::string("\xFF\xFE" "a\0\x01\0", 6), 1, ""},
     };
     CTextControl& control = GetSharedTextControl();
     for (const Case& c : cases) {
