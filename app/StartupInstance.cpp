@@ -281,8 +281,12 @@ bool SendToRunningInstance(const wxString& socketPath, const wxString& fileName,
     size_t sent = 0;
     while (sent < bytes.size()) {
         pollfd p{fd.Get(), POLLOUT, 0};
-        if (::poll(&p, 1, MillisecondsLeft(deadline)) <= 0)
+        if (const int ready = ::poll(&p, 1, MillisecondsLeft(deadline)); ready <= 0) {
+            // A signal that broke the wait off leaves the time that is left.
+            if (ready < 0 && errno == EINTR && MillisecondsLeft(deadline) > 0)
+                continue;
             return false;
+        }
         const ssize_t n = ::send(fd.Get(), bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
         if (n < 0) {
             if (errno == EINTR || errno == EAGAIN)
@@ -295,10 +299,15 @@ bool SendToRunningInstance(const wxString& socketPath, const wxString& fileName,
     std::string reply;
     while (reply.size() < sizeof kAck - 1) {
         pollfd p{fd.Get(), POLLIN, 0};
-        if (::poll(&p, 1, MillisecondsLeft(deadline)) <= 0)
+        if (const int ready = ::poll(&p, 1, MillisecondsLeft(deadline)); ready <= 0) {
+            if (ready < 0 && errno == EINTR && MillisecondsLeft(deadline) > 0)
+                continue;
             return false;
+        }
         char buffer[8];
         const ssize_t n = ::recv(fd.Get(), buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
             return false;
         reply.append(buffer, static_cast<size_t>(n));

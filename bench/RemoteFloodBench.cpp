@@ -9,7 +9,9 @@
 // The flood alone is measured first. Then 16 other hosts (127.0.1.1 to 127.0.1.16) hold 8
 // connections each that send a request's headers declaring a body of 8,000 bytes and
 // then the body a byte every 2.5 s, opening a new one whenever the server ends one; a
-// right login and "/state" from this host must each come within 0.5 s meanwhile.
+// right login and "/state" from this host must each come within 0.5 s meanwhile. The same
+// again with 32 and 64 hosts sending their bodies at 70 bytes a second, just above the
+// least rate: 256 and 512 connections for the server's 256.
 // Usage: RemoteFloodBench [rounds] [idle connections]
 #include "BenchRemoteServer.h"
 #include "BenchVerdict.h"
@@ -134,14 +136,17 @@ long HoldIdle(const char* source, int port, int count, Clock::time_point until, 
 }
 
 // The slow bodies: `perHost` connections from each of `hosts` addresses 127.0.1.x, each
-// sending the headers of a post declaring 8,000 bytes, then a body byte every 2.5 s; one
-// the server ends is opened again at once. Until `stop`; how many the server ended.
-long HoldSlowBodies(int port, int hosts, int perHost, const std::atomic<bool>& stop, std::atomic<int>& open)
+// sending the headers of a post declaring 8,000 bytes, then `piece` body bytes every
+// `every`; one the server ends (or refuses) is opened again, at most five times a second.
+// Until `stop`; how many the server ended.
+long HoldSlowBodies(int port, int hosts, int perHost, int piece, std::chrono::milliseconds every,
+                    const std::atomic<bool>& stop, std::atomic<int>& open)
 {
     static const std::string head = "POST /fire HTTP/1.1\r\nHost: x\r\nContent-Length: 8000\r\n\r\n";
     struct Slow {
         std::string host;
         int fd = -1;
+        Clock::time_point again{};
     };
     const auto connectFrom = [port](const std::string& host) {
         const int s = OpenIdle(host.c_str(), port);
@@ -158,30 +163,36 @@ long HoldSlowBodies(int port, int hosts, int perHost, const std::atomic<bool>& s
     for (int h = 1; h <= hosts; ++h)
         for (int i = 0; i < perHost; ++i) {
             const std::string host = "127.0.1." + std::to_string(h);
-            slow.push_back({host, connectFrom(host)});
+            slow.push_back({host, connectFrom(host), Clock::now()});
         }
     open = static_cast<int>(std::count_if(slow.begin(), slow.end(), [](const Slow& c) { return c.fd >= 0; }));
     long ended = 0;
-    auto nextByte = Clock::now() + std::chrono::milliseconds(2500);
+    const std::string bytes(size_t(std::max(1, piece)), 'x');
+    auto nextPiece = Clock::now() + every;
     while (!stop) {
         std::vector<pollfd> watched;
         for (const Slow& c : slow)
             watched.push_back({c.fd, POLLIN, 0});
-        poll(watched.data(), watched.size(), 100);
+        poll(watched.data(), watched.size(), 50);
+        const auto now = Clock::now();
         for (size_t i = 0; i < slow.size(); ++i) {
             if (slow[i].fd >= 0 && watched[i].revents == 0)
                 continue;
             if (slow[i].fd >= 0) {
                 close(slow[i].fd);
+                slow[i].fd = -1;
                 ++ended;
             }
+            if (now < slow[i].again)
+                continue;
+            slow[i].again = now + std::chrono::milliseconds(200);
             slow[i].fd = connectFrom(slow[i].host);
         }
-        if (Clock::now() >= nextByte) {
+        if (now >= nextPiece) {
             for (const Slow& c : slow)
                 if (c.fd >= 0)
-                    send(c.fd, "x", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-            nextByte += std::chrono::milliseconds(2500);
+                    send(c.fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            nextPiece += every;
         }
     }
     for (const Slow& c : slow)
@@ -355,32 +366,44 @@ int main(int argc, char** argv)
         if (idleCount == 0)
             break;
     }
-    // The slow bodies: as a phone would, log in and ask for "/state" once a second.
-    {
+    // The slow bodies: as a phone would, log in and ask for "/state" once a second. First
+    // 16 hosts a byte every 2.5 s; then 32 and 64 hosts each with 8 connections sending
+    // just above the least rate (70 bytes a second), as many as the server takes in all.
+    struct Slow {
+        int hosts;
+        int piece;
+        std::chrono::milliseconds every;
+        const char* what;
+    };
+    const Slow attacks[] = {{16, 1, std::chrono::milliseconds(2500), "a byte every 2.5 s"},
+                            {32, 17, std::chrono::milliseconds(250), "70 bytes a second"},
+                            {64, 17, std::chrono::milliseconds(250), "70 bytes a second"}};
+    for (const Slow& a : attacks) {
         const auto asAnotherHost = [] { setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19); };
         std::atomic<bool> stop{false};
         std::atomic<int> open{0};
         std::atomic<long> ended{0};
         std::thread slow([&] {
             asAnotherHost();
-            ended = HoldSlowBodies(port, 16, 8, stop, open);
+            ended = HoldSlowBodies(port, a.hosts, 8, a.piece, a.every, stop, open);
         });
         std::this_thread::sleep_for(std::chrono::seconds(3));
         Attack attack;
         AskAsAPhone(attack, base, rounds, presenterForm, cookie, std::chrono::seconds(1));
         stop = true;
         slow.join();
-        std::printf("attack from 16 hosts: %d connections sending a body a byte every 2.5 s (%ld ended by the server "
+        std::printf("attack from %d hosts: %d connections sending a body at %s (%ld ended or refused by the server "
                     "and opened again)\n",
-                    open.load(), ended.load());
-        std::printf("right presenter login from another host during slow request bodies: %d of %d let in, slowest "
-                    "%.3f s (limit 0.5 s, all let in) %s\n",
-                    attack.loginsRight, rounds, attack.worstLogin,
+                    a.hosts, open.load(), a.what, ended.load());
+        std::printf("right presenter login from another host during slow request bodies of %d hosts: %d of %d let in, "
+                    "slowest %.3f s (limit 0.5 s, all let in) %s\n",
+                    a.hosts, attack.loginsRight, rounds, attack.worstLogin,
                     benchverdict::Verdict(attack.loginsRight == rounds && attack.worstLogin <= 0.5));
-        std::printf("viewer's /state from another host during slow request bodies: %d of %d answered, slowest %.3f s "
-                    "(limit 0.5 s, all answered) %s\n",
-                    attack.statesRight, rounds, attack.worstState,
+        std::printf("viewer's /state from another host during slow request bodies of %d hosts: %d of %d answered, "
+                    "slowest %.3f s (limit 0.5 s, all answered) %s\n",
+                    a.hosts, attack.statesRight, rounds, attack.worstState,
                     benchverdict::Verdict(attack.statesRight == rounds && attack.worstState <= 0.5));
+        std::fflush(stdout);
     }
     server.Stop();
     curl_global_cleanup();

@@ -1229,6 +1229,11 @@ int CTextControl::CountPagesUpTo(int most)
     return std::clamp(m_layout->PageCount(), 1, most);
 }
 
+long CTextControl::GetPageStart(int page) const
+{
+    return m_layout->PageStart(page);
+}
+
 int CTextControl::SelectPage(CharRange& range, std::pair<long, long>& frameEnd, int pages)
 {
     m_layout->UpdatePages(*m_doc, GetUsableWidth(), GetUsableHeight(), std::max(0, pages));
@@ -1425,7 +1430,9 @@ void CTextControl::PrintPageToDC(cairo_t* cr, int widthPixels, int page, bool ow
 
     const int previous = m_viewFlags;
     m_viewFlags = ViewModePage;
-    Layout(true);
+    // Only as far as the page drawn: the first page of a long file is drawn without the
+    // rest of it laid out.
+    m_layout->UpdatePages(*m_doc, GetUsableWidth(), GetUsableHeight(), std::max(0, page) + 1);
     cairo_save(cr);
     cairo_scale(cr, scale, scale);
     cairo_rectangle(cr, m_margins.left, m_margins.top, pageWidth - m_margins.right - m_margins.left,

@@ -253,6 +253,9 @@ public:
     // The page count, but no more than `most`: only as much of the text is laid out as
     // that answer needs.
     int CountPagesUpTo(int most);
+    // The first character of a page (from 0) of the layout CountPagesUpTo or GetPageCount
+    // made last; the text's length past its last page.
+    long GetPageStart(int page) const;
     int SelectPage(CharRange& range, std::pair<long, long>& frameEnd, int pages);
     int FitFontToPage(int startSize);
     int16_t GetFittingFontSize(int boxWidth, int boxHeight);

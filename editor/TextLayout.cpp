@@ -218,6 +218,7 @@ struct CTextLayout::Impl {
         char32_t terminator = 0;
         bool segmentFirst = true;
         uint32_t para = 0;
+        long paraEnd = -1;             // where the paragraph of `para` ends (its mark, or the text's end)
         int64_t y = 0;                 // the flow's height so far
         int64_t yInFrame = 0;
     } build;
@@ -306,7 +307,12 @@ struct CTextLayout::Impl {
                 build.segmentEnd = end;
                 build.terminator = end < d.Length() ? text[size_t(end)] : 0;
                 build.segmentFirst = build.firstOfParagraph;
-                build.para = d.ParaIndexAt(end);
+                // The pages of one paragraph (cut by page breaks) share its style: the end
+                // of a paragraph of thousands of pages is looked for once, not once a page.
+                if (end > build.paraEnd) {
+                    build.paraEnd = d.ParagraphEnd(end);
+                    build.para = d.ParaIndexAt(build.paraEnd);
+                }
             }
             Segment seg;
             seg.start = start;

@@ -15,7 +15,11 @@
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
+#include <algorithm>
 #include <climits>
+#include <dirent.h>
+#include <string_view>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -469,6 +473,65 @@ bool CompactJetDatabase(const wxString& sourcePath, const wxString& destinationP
     return SyncFile(ToUtf8(destinationPath), O_RDONLY);
 }
 
+namespace {
+
+constexpr std::string_view kCompactionSuffix = ".tmp";
+constexpr std::string_view kJournalSuffix = "-journal";
+
+// "<seconds>.tmp": a time of this century and after has at least nine digits.
+bool IsCompactionName(std::string_view name)
+{
+    if (!name.ends_with(kCompactionSuffix)) return false;
+    const std::string_view digits = name.substr(0, name.size() - kCompactionSuffix.size());
+    return digits.size() >= 9 && digits.size() <= 20 &&
+           std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether another process holds a lock on the file, as the database engine does on the
+// file it writes.
+bool HeldByAnotherProcess(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return true;   // not ours to judge
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = 0;
+    probe.l_len = 0;   // the whole file and past its end, where the engine's locks lie
+    const bool held = ::fcntl(fd, F_GETLK, &probe) != 0 || probe.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
+} // namespace
+
+void RemoveCompactionLeftovers(const wxString& folder)
+{
+    const std::string dirPath = ToUtf8(folder.empty() ? wxString(".") : folder);
+    DIR* dir = ::opendir(dirPath.c_str());
+    if (!dir) return;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
+    ::closedir(dir);
+    for (const std::string& name : names) {
+        const bool journal = name.ends_with(kJournalSuffix);
+        const std::string file = journal ? name.substr(0, name.size() - kJournalSuffix.size()) : name;
+        if (!IsCompactionName(file)) continue;
+        const std::string path = dirPath + "/" + name;
+        const std::string filePath = dirPath + "/" + file;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (journal) {
+            // A journal goes with its file, or alone when that is gone.
+            if (::lstat(filePath.c_str(), &st) != 0) ::unlink(path.c_str());
+            continue;
+        }
+        if (HeldByAnotherProcess(path)) continue;
+        ::unlink((path + std::string(kJournalSuffix)).c_str());
+        ::unlink(path.c_str());
+    }
+}
+
 bool CompactDatabaseFile(const wxString& path)
 {
     if (!wxFileName::FileExists(path)) return false;
@@ -481,6 +544,7 @@ bool CompactDatabaseFile(const wxString& path)
     struct stat before {};
     if (::stat(resolved, &before) != 0) return false;
     const wxFileName fn(target);
+    RemoveCompactionLeftovers(fn.GetPath());
     const wxString temp = fn.GetPathWithSep() + wxString::Format("%lld.tmp", (long long)wxDateTime::Now().GetTicks());
     if (!CompactJetDatabase(target, temp)) return false;
     ::chmod(ToUtf8(temp).c_str(), before.st_mode & 07777);

@@ -232,6 +232,10 @@ std::string QuoteSqlName(const wxString& name);
 bool CompactJetDatabase(const wxString& sourcePath, const wxString& destinationPath);
 // Compacts a file in place: into a temporary file beside it, then renamed over it.
 bool CompactDatabaseFile(const wxString& path);
+// What compactions killed midway (kill -9, power loss) left in a folder: the temporary
+// files named after the second they began ("<seconds>.tmp") and their journals. One that
+// another process holds (a compaction under way) is left alone.
+void RemoveCompactionLeftovers(const wxString& folder);
 
 // True when the file starts with the header of an old Jet database (.mdb).
 bool IsJetDatabaseFile(const wxString& path);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -239,6 +240,11 @@ void RemoveSongLibraryLeftovers(const wxString& libraryPath, const wxString& bac
         RemoveLibraryCopyLeftovers(Paths::FolderOf(libraryPath));
         // The whole copy that restores of earlier versions put beside the library first.
         ::unlink(Utf8(Paths::Join(Paths::FolderOf(libraryPath), "." + Paths::FileNameOf(libraryPath) + ".restore")).c_str());
+        // A compaction works beside the file a link names.
+        char resolved[PATH_MAX];
+        RemoveCompactionLeftovers(::realpath(Utf8(libraryPath).c_str(), resolved)
+                                      ? Paths::FolderOf(wxString::FromUTF8(resolved))
+                                      : Paths::FolderOf(libraryPath));
     }
     if (!backupFolder.empty()) RemoveLibraryCopyLeftovers(backupFolder);
 }

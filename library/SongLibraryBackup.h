@@ -57,8 +57,9 @@ bool IsDatabaseFileInUse(const wxString& path);
 bool ReplaceSongLibraryFile(const wxString& source, const wxString& libraryPath,
                             const LibraryCopyProgress& progress = {}, wxString* error = nullptr);
 
-// What backups, archives and restores killed midway (kill -9, power loss) left: the
-// hidden copies and their journals beside the library and in the backup folder (either
-// may be empty). Copies under way are left alone. Each backup and restore does this for
-// its own folder; the program does it for both at start.
+// What backups, archives, restores and compactions killed midway (kill -9, power loss)
+// left: the hidden copies and their journals beside the library and in the backup folder
+// (either may be empty), and the compacted copy and its journal beside the library. Copies
+// under way are left alone. Each backup and restore does this for its own folder; the
+// program does it for both at start.
 void RemoveSongLibraryLeftovers(const wxString& libraryPath, const wxString& backupFolder);

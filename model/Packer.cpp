@@ -479,6 +479,15 @@ std::vector<fs::path> FoldersNamed(const fs::path& parent, const std::string& pr
     return found;
 }
 
+// A new presentation half swapped into the folder is rolled back or finished.
+void MendInside(const fs::path& real)
+{
+    std::error_code ec;
+    if (fs::is_directory(real, ec))
+        for (const fs::path& leftover : FoldersNamed(real, kStagingMarker))
+            CPresentationStaging(real, leftover).Recover();
+}
+
 // What killed runs left. Inside the folder: a new presentation half swapped in is rolled
 // back or finished. Beside it, from versions that built the new presentation there: a
 // subfolder of the user's they had taken goes back, and an old presentation they had put
@@ -486,9 +495,7 @@ std::vector<fs::path> FoldersNamed(const fs::path& parent, const std::string& pr
 void CleanPackerLeftovers(const fs::path& real)
 {
     std::error_code ec;
-    if (fs::is_directory(real, ec))
-        for (const fs::path& leftover : FoldersNamed(real, kStagingMarker))
-            CPresentationStaging(real, leftover).Recover();
+    MendInside(real);
     const std::vector<fs::path> asides = FoldersNamed(real.parent_path(), PrefixBeside(real, kAsideMarker));
     for (const fs::path& aside : asides) {
         if (!fs::exists(fs::symlink_status(real, ec)) && ::rename(aside.c_str(), real.c_str()) == 0)
@@ -507,6 +514,11 @@ void CleanPackerLeftovers(const fs::path& real)
 }
 
 } // namespace
+
+void MendHalfSwitchedPresentation(const wxString& folder)
+{
+    MendInside(RealFolder(folder));
+}
 
 void PackerThreadProc(std::shared_ptr<PackerJob> job)
 {

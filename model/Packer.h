@@ -77,6 +77,12 @@ void PreparePackerJob(PackerJob& job, const CScriptDoc& script);
 // script is saved, so a run that is killed or cancelled leaves the old one whole; what
 // such a run left is rolled back or finished by the next run into the same folder.
 void PackerThreadProc(std::shared_ptr<PackerJob> job);
+// A presentation folder that a pack was killed in the middle of switching holds the old
+// script beside some of the new files: rolled back to the old presentation, or finished
+// when only the clean-up was left, as the next pack there would. Opening a script does
+// it for the script's folder first, so a half-switched folder is never read. A folder a
+// pack is working in is left alone.
+void MendHalfSwitchedPresentation(const wxString& folder);
 // False when cancelled.
 bool PackCueMedia(PackerJob& job, CMainItem& cue);
 void PackMedia(PackerJob& job, CMainItem& cue, CMediaData& media, int layer);

@@ -3,6 +3,7 @@
 #include "model/ItemFactory.h"
 #include "model/LoopItem.h"
 #include "model/MediaItem.h"
+#include "model/Packer.h"
 #include "model/ScriptFile.h"
 #include "model/SectionItem.h"
 #include "model/UndoManager.h"
@@ -260,6 +261,9 @@ bool CScriptDoc::OnOpenDocument(const wxString& path)
     m_readFile.clear();
     if (TakeKeptRead(path))
         return true;
+    // A pack killed while it switched the folder to its new presentation left the old
+    // script beside some of the new files: the folder is mended before it is read.
+    MendHalfSwitchedPresentation(Paths::FolderOf(path));
     // Declared first, so it runs after the bytes and the parsed document are gone.
     struct GiveBackAfterLargeRead {
         bool large = false;
@@ -435,13 +439,12 @@ void CScriptDoc::RemoveLeftoverSaves(const std::vector<wxString>& scripts, const
         const std::filesystem::path canonical = std::filesystem::weakly_canonical(path.utf8_string(), error);
         return error ? std::filesystem::path(path.utf8_string()) : canonical;
     };
-    std::set<std::filesystem::path> kept;
-    for (const wxString& path : open)
-        if (!path.empty())
-            kept.insert(same(path));
-    for (const wxString& path : scripts)
-        if (!path.empty() && !kept.contains(same(path)))
-            RemoveLeftoverTemporaryFilesOf(path);
+    // Each script once, however many names lead to it.
+    std::set<std::filesystem::path> done;
+    for (const std::vector<wxString>* list : {&open, &scripts})
+        for (const wxString& path : *list)
+            if (!path.empty() && done.insert(same(path)).second)
+                RemoveLeftoverTemporaryFilesOf(path);
 }
 
 void CScriptDoc::SetUnattendedSave(bool on, const wxString& folder)

@@ -61,9 +61,10 @@ public:
     // temporary file renamed over the target: a failed save leaves the old file whole.
     virtual bool OnSaveDocument(const wxString& path);
     // A save killed midway leaves its temporary file beside the script until that script
-    // is saved again. This removes those of the scripts named (the ones the program knows
-    // at its start) that no save holds, except for scripts that are open, whose next save
-    // does it. The temporary file only ever holds a save under way, never work to offer back.
+    // is saved again. This removes those that no save holds of the scripts named (the ones
+    // the program knows at its start) and of the scripts open (each opened whole, so the
+    // script itself is sound: the one a start opens is mostly the one a killed save left).
+    // The temporary file only ever holds a save under way, never work to offer back.
     static void RemoveLeftoverSaves(const std::vector<wxString>& scripts, const std::vector<wxString>& open);
     virtual bool OnCloseDocument();
     // Shows "Failed to open document: %1" / "Failed to save document: %1" (or the

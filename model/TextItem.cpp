@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include <fcntl.h>
@@ -155,36 +156,38 @@ void CTextItem::PaginateFile()
 {
     CTextControl& control = GetSharedTextControl();
     LoadPageIntoControl(control, TextPartPage, false, 0);
-    wxString plain = control.GetText(FileTypeWideText, false);
     const int type = control.GetFileType();
     if (type == 3 || type == 4 || type == 8 || type == 9) {
-        while (plain.EndsWith("\n\n")) {
-            plain.RemoveLast();
-            control.DeleteText(control.GetTextLength() - 1, control.GetTextLength());
-        }
+        // The trailing line feeds but one go together: one at a time, a file of line
+        // feeds would be moved once for each.
+        const wxString plain = control.GetText(FileTypeWideText, false);
+        size_t feeds = 0;
+        while (feeds < plain.length() && plain[plain.length() - 1 - feeds] == '\n')
+            ++feeds;
+        if (feeds >= 2)
+            control.DeleteText(control.GetTextLength() - long(feeds - 1), control.GetTextLength());
     }
     PageMargins margins{TextData.LeftIndent, TextData.TopIndent, TextData.RightIndent, TextData.BottomIndent};
     control.SetPageMargins(margins);
-    const int pages = std::max(1, control.GetPageCount());
+    // The text is laid out once, and only as far as the last page kept: each page's plain
+    // text is its part of that layout. Laying the rest out again for every page cut off
+    // held the window for minutes on a file of some thousand pages.
+    const int laidOut = control.CountPagesUpTo(kMaxFilePages + 1);
+    const int pages = std::min(laidOut, kMaxFilePages);
+    if (laidOut > pages) {
+        std::fprintf(stderr, "cantivo: text file cut: %s: only its first %d pages are shown, from character %ld of %ld on it is left out\n",
+                     static_cast<const char*>(Foreground.Path.utf8_str()), pages, control.GetPageStart(pages),
+                     control.GetTextLength());
+    }
     Slides.RemoveAll();
-    control.SetViewMode(ViewModePage);
-    // Each page's plain text comes from a cut of the laid-out text, as the paginator cuts it.
     for (int page = 0; page < pages; ++page) {
         CVerse slide(SlideText);
         slide.Background.SourceType = kSourceInheritCue;
-        wxString text;
-        if (page + 1 < pages && control.GetPageCount() > 1) {
-            CharRange range;
-            std::pair<long, long> frameEnd;
-            control.SelectPage(range, frameEnd, 1);
-            text = control.GetText(FileTypeText8, true);
-            control.ReplaceSel(wxString());
-        } else {
-            text = control.GetText(FileTypeText8, false);
-        }
-        slide.Text = text.Strip(wxString::both);
+        control.SetSel(control.GetPageStart(page), control.GetPageStart(page + 1));
+        slide.Text = control.GetText(FileTypeText8, true).Strip(wxString::both);
         Slides.Add(slide);
     }
+    control.SetSel(0, 0);
     control.SetViewMode(ViewModeEdit);
 }
 
@@ -216,7 +219,9 @@ int CTextItem::LoadPageIntoControl(CTextControl& control, int /*part*/, bool /*p
     const int type = GetCueType();
     if (Foreground.SourceType != kSourceEmbeddedText && type != CueTypeBible && type != CueTypeLyric) {
         if (Foreground.SourceType == kSourceFile && wxFileName::FileExists(Foreground.Path)) {
-            control.LoadFile(Foreground.Path);
+            // A file that cannot be read leaves the control empty, not with the text it held.
+            if (!control.LoadFile(Foreground.Path))
+                control.DeleteText(0, -1);
             const int ft = control.GetFileType();
             if (ft == 3 || ft == 9 || ft == 4 || ft == 8)
                 control.FormatRange(TextData.cf, TextData.pf, 0, -1);

@@ -72,6 +72,9 @@ public:
     // Joins the stanza at `index` and cuts it into pages again; `index` may move back by
     // one to the stanza's start. Returns the slides the stanza now occupies.
     int PaginateStanza(int& index, int flags, int mode);
+    // One slide a page of the cue's text file, for its first kMaxFilePages pages: the rest
+    // is neither laid out nor kept (the error output says where it was cut).
+    static constexpr int kMaxFilePages = 5000;
     void PaginateFile();
     wxString GetStanzaText(int firstPage);
     // The current page's text rectangle on an output `widthPixels` wide whose monitor

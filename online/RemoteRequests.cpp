@@ -6,6 +6,7 @@
 #include <sys/random.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <vector>
@@ -95,6 +96,20 @@ std::string DecodeFormValue(std::string_view value)
 std::string GetFormField(std::string_view text, std::string_view name)
 {
     return DecodeFormValue(GetUrlParamA(text, name));
+}
+
+bool IsFormMediaType(std::string_view contentType)
+{
+    // The type before any parameter ("; charset=UTF-8"), blanks around it and case aside.
+    std::string_view type = contentType.substr(0, contentType.find(';'));
+    while (!type.empty() && (type.front() == ' ' || type.front() == '\t'))
+        type.remove_prefix(1);
+    while (!type.empty() && (type.back() == ' ' || type.back() == '\t'))
+        type.remove_suffix(1);
+    static constexpr std::string_view kForm = "application/x-www-form-urlencoded";
+    return type.size() == kForm.size() &&
+           std::equal(type.begin(), type.end(), kForm.begin(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
 wxString TypedText(std::string_view bytes)
@@ -365,20 +380,19 @@ std::string CRemoteRequestHandler::HandleRemoteRequest(const RemoteRequest& requ
 
 std::string CRemoteRequestHandler::HandleLogin(const RemoteRequest& request)
 {
-    // Browsers encode the form's fields; the password is also tried as sent when that
-    // differs, for clients that send it as typed, as the program this replaces read it.
-    const std::string target = GetFormField(request.body, "REQUEST_DATA");
-    const std::string sent = GetUrlParamA(request.body, "PW");
-    const std::string decoded = DecodeFormValue(sent);
-    std::vector<wxString> typed{TypedText(decoded)};
-    if (decoded != sent)
-        typed.push_back(TypedText(sent));
+    // The body is read as its media type says, once: a form as browsers encode it ("+" a
+    // blank, %XX a byte), anything else as sent, as the program this replaces read it. A
+    // password is never tried both ways: "a+b" would let "a b" in as well.
+    const bool encoded = IsFormMediaType(request.contentType);
+    const auto field = [&](std::string_view name) {
+        return encoded ? GetFormField(request.body, name) : GetUrlParamA(request.body, name);
+    };
+    const std::string target = field("REQUEST_DATA");
+    const wxString typed = TypedText(field("PW"));
     if (!m_throttle.BeginCheck(request.address))
         return MakeForbiddenReply();
     const auto matches = [&](const wxString& stored) {
-        return std::any_of(typed.begin(), typed.end(), [&](const wxString& password) {
-            return m_config.checkPassword ? m_config.checkPassword(stored, password) : stored == password;
-        });
+        return m_config.checkPassword ? m_config.checkPassword(stored, typed) : stored == typed;
     };
     const bool presenter = m_config.presenterOn && !m_config.presenterPassword.empty() && matches(m_config.presenterPassword);
     // Each check is a slow hash on purpose: a presenter's login is not hashed again for

@@ -37,6 +37,8 @@ std::string GetUrlParamA(std::string_view text, std::string_view name);
 std::string DecodeFormValue(std::string_view value);
 // GetUrlParamA's value, decoded.
 std::string GetFormField(std::string_view text, std::string_view name);
+// Whether a "Content-Type" names a form as browsers encode it, whose fields are decoded.
+bool IsFormMediaType(std::string_view contentType);
 // Text a client typed, from its bytes: UTF-8 when they are, else one character a byte.
 wxString TypedText(std::string_view bytes);
 
@@ -197,6 +199,7 @@ struct RemoteRequest {
     std::string query;
     std::string body;
     std::string cookie;   // the "Cookie" header
+    std::string contentType;   // the "Content-Type" header
     std::string address;  // the client's address
 };
 

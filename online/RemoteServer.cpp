@@ -156,6 +156,8 @@ int CRemoteServer::RemoteServerCallback(mg_connection* connection)
     request.address = address;
     if (const char* cookie = Server().get_header(connection, "Cookie"))
         request.cookie = cookie;
+    if (const char* type = Server().get_header(connection, "Content-Type"))
+        request.contentType = type;
 
     // A client waiting for "100 Continue" before it sends the body is answered at once
     // rather than kept waiting for a body that may never come; the connection ends.

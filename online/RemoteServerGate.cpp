@@ -319,7 +319,9 @@ void CRemoteServerGate::AcceptAll()
         }
         char text[INET_ADDRSTRLEN] = {};
         inet_ntop(AF_INET, &from.sin_addr, text, sizeof text);
-        if (static_cast<int>(m_links.size()) >= kMaxConnections || !m_counter.Enter(text)) {
+        // With every connection taken, a host that holds none still gets in: a slow
+        // connection of the busiest hosts makes room for it.
+        if ((static_cast<int>(m_links.size()) >= kMaxConnections && !MakeRoomFor(text)) || !m_counter.Enter(text)) {
             Refuse(client);
             continue;
         }
@@ -349,6 +351,49 @@ void CRemoteServerGate::Refuse(int socket)
         [[maybe_unused]] const ssize_t n = send(socket, kBusy, sizeof kBusy - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
     }
     close(socket);
+}
+
+std::string CRemoteServerGate::NetworkOf(const std::string& address)
+{
+    // The first three parts of a dotted address: hosts of one network (a /24) that
+    // share out many addresses count together.
+    const size_t last = address.rfind('.');
+    return last == std::string::npos ? address : address.substr(0, last);
+}
+
+bool CRemoteServerGate::MakeRoomFor(const std::string& address)
+{
+    std::unordered_map<std::string, int> byAddress, byNetwork;
+    for (const auto& [id, link] : m_links) {
+        ++byAddress[link->address];
+        ++byNetwork[NetworkOf(link->address)];
+    }
+    // The connection to end: one still sending its first request (joined and queued ones
+    // have theirs whole), of the network and then the host that hold the most, the
+    // oldest of those.
+    Link* victim = nullptr;
+    std::pair<int, int> most{0, 0};
+    for (const auto& [id, link] : m_links) {
+        if (link->joined || link->waiting)
+            continue;
+        const std::pair<int, int> held{byNetwork[NetworkOf(link->address)], byAddress[link->address]};
+        if (!victim || held > most || (held == most && link->id < victim->id)) {
+            victim = link.get();
+            most = held;
+        }
+    }
+    // Room only goes from the busiest to those that hold less, even with the newcomer's
+    // connection: never to a host as busy, so busy hosts cannot push each other out.
+    const auto has = [](const std::unordered_map<std::string, int>& counts, const std::string& key) {
+        const auto it = counts.find(key);
+        return it == counts.end() ? 0 : it->second;
+    };
+    const std::pair<int, int> newcomer{has(byNetwork, NetworkOf(address)) + 1, has(byAddress, address) + 1};
+    const bool sameNetwork = victim && NetworkOf(victim->address) == NetworkOf(address);
+    if (!victim || (sameNetwork ? newcomer.second >= most.second : newcomer.first >= most.first))
+        return false;
+    Close(*victim);
+    return true;
 }
 
 bool CRemoteServerGate::Join(Link& link)

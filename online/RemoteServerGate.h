@@ -7,7 +7,8 @@
 // CRequestWatch's time and at its least rate, or the connection is ended. So connections
 // that are slow or silent take none of the library's workers, no host holds more than
 // CConnectionCounter::kPerAddress connections at once, and the last quarter of the
-// workers is kept for hosts that hold none.
+// workers is kept for hosts that hold none. When all kMaxConnections are taken, a host that
+// holds fewer still gets in: the busiest network's busiest hosts make room for it.
 #pragma once
 
 #include "online/RemoteRequests.h"
@@ -148,6 +149,12 @@ private:
     void Loop();
     void AcceptAll();
     void Refuse(int socket);
+    // With every connection taken: ends a connection of the busiest network and host that
+    // has not yet sent its first request whole, so that a host of a network (or, in the
+    // same network, a host) that holds fewer, even with this connection, gets in. False
+    // when none may be ended for it.
+    bool MakeRoomFor(const std::string& address);
+    static std::string NetworkOf(const std::string& address);
     bool Join(Link& link);
     // Joins the link when a worker may be given to its address now, else queues it.
     // False when the join failed (the link is to be closed).

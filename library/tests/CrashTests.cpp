@@ -12,6 +12,7 @@
 #include <csignal>
 #include <functional>
 #include <random>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,16 +113,22 @@ TEST_F(LibraryTest, BackupWhileAnotherProcessWritesHoldsEveryCommittedSong)
 
 namespace {
 
-// The hidden files of a folder (the copies' temporary files and their journals).
-std::vector<std::string> HiddenFiles(const wxString& folder)
+// The names of a folder's files that match the pattern, hidden ones only when asked.
+std::vector<std::string> FilesNamed(const wxString& folder, const wxString& pattern, bool hiddenOnly)
 {
     std::vector<std::string> names;
     wxDir dir;
     wxString name;
     if (!wxDir::Exists(folder) || !dir.Open(folder)) return names;
-    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN); more; more = dir.GetNext(&name))
-        if (name.StartsWith(".")) names.push_back(name.utf8_string());
+    for (bool more = dir.GetFirst(&name, pattern, wxDIR_FILES | wxDIR_HIDDEN); more; more = dir.GetNext(&name))
+        if (!hiddenOnly || name.StartsWith(".")) names.push_back(name.utf8_string());
     return names;
+}
+
+// The hidden files of a folder (the copies' temporary files and their journals).
+std::vector<std::string> HiddenFiles(const wxString& folder)
+{
+    return FilesNamed(folder, wxEmptyString, true);
 }
 
 // A child that runs the operation over and over, reporting each completed run, until it
@@ -130,8 +137,9 @@ class KilledCopies {
 public:
     explicit KilledCopies(std::function<bool()> operation) : m_operation(std::move(operation)) {}
 
-    // One round; true when the kill left hidden files in folder.
-    bool Round(const wxString& folder, std::mt19937& random)
+    // One round; true when the kill left files in folder (hidden ones unless told).
+    bool Round(const wxString& folder, std::mt19937& random,
+               const std::function<std::vector<std::string>(const wxString&)>& leftovers = HiddenFiles)
     {
         int fds[2];
         EXPECT_EQ(pipe(fds), 0);
@@ -152,12 +160,21 @@ public:
         waitpid(child, &status, 0);
         close(fds[0]);
         EXPECT_TRUE(WIFSIGNALED(status));
-        return !HiddenFiles(folder).empty();
+        return !leftovers(folder).empty();
     }
 
 private:
     std::function<bool()> m_operation;
 };
+
+// The library is one whole file, with all its padding.
+void ExpectWholePaddedLibrary(const wxString& path)
+{
+    CDbSession library;
+    ASSERT_TRUE(OpenJetDatabase(library, path, true));
+    EXPECT_EQ(CountRows(library, "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check<>'ok'"), 0);
+    EXPECT_EQ(CountRows(library, "SELECT count(*) FROM Padding"), 1500);
+}
 
 // A library of some megabytes, so that kills land inside copies.
 void PadLibrary(const wxString& path)
@@ -199,12 +216,81 @@ TEST_F(LibraryTest, KilledBackupsAndRestoresLeaveNoHiddenCopyAfterTheNextRunOrSt
         RemoveSongLibraryLeftovers(path, backups);   // the next start
         EXPECT_TRUE(HiddenFiles(dir).empty()) << round << ": " << HiddenFiles(dir).front();
         // The library is one whole file, the old or the restored.
-        CDbSession library;
-        ASSERT_TRUE(OpenJetDatabase(library, path, true));
-        EXPECT_EQ(CountRows(library, "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check<>'ok'"), 0);
-        EXPECT_EQ(CountRows(library, "SELECT count(*) FROM Padding"), 1500);
+        ExpectWholePaddedLibrary(path);
     }
     EXPECT_GT(leftBehind, 0) << "no kill landed inside a restore";
+}
+
+namespace {
+
+// Files of a folder named as a compaction names its copy ("<seconds>.tmp") or its journal.
+std::vector<std::string> CompactionFiles(const wxString& folder)
+{
+    return FilesNamed(folder, "*.tmp*", false);
+}
+
+} // namespace
+
+// Compact and Repair killed midway left its compacted copy ("<seconds>.tmp", a full copy
+// of the library) and the copy's journal beside the library for good. The next start
+// removes them; the library is whole after every kill.
+TEST_F(LibraryTest, KilledCompactionsLeaveNoCopyAfterTheNextStart)
+{
+    ASSERT_TRUE(CreateSongLibraryFile(path));
+    PadLibrary(path);
+    std::mt19937 random(20261218);
+    KilledCopies compaction([&] { return CompactDatabaseFile(path); });
+    int leftBehind = 0;
+    for (int round = 0; round < 10; ++round) {
+        leftBehind += compaction.Round(dir, random, CompactionFiles);
+        RemoveSongLibraryLeftovers(path, wxString());   // the next start
+        EXPECT_TRUE(CompactionFiles(dir).empty()) << round << ": " << CompactionFiles(dir).front();
+        ExpectWholePaddedLibrary(path);
+    }
+    EXPECT_GT(leftBehind, 0) << "no kill landed inside a compaction";
+}
+
+// Only a compaction's own leftovers go: files of other names stay, and so does a copy
+// that another process holds locked, as a compaction under way does.
+TEST_F(LibraryTest, TheCompactionCleanUpLeavesOtherFilesAndCopiesUnderWayAlone)
+{
+    const std::vector<wxString> others = {"notes.tmp", "12345.tmp", "1766000000.tmp.txt", "x1766000000.tmp",
+                                          "Songs4.db-journal"};
+    for (const wxString& name : others) WriteTestFile(dir + "/" + name, "user");
+    WriteTestFile(dir + "/1766000000.tmp", "killed");
+    WriteTestFile(dir + "/1766000000.tmp-journal", "killed");
+    WriteTestFile(dir + "/1766000001.tmp-journal", "journal of a copy already gone");
+    WriteTestFile(dir + "/1766000002.tmp", "under way");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        const int fd = open((dir + "/1766000002.tmp").utf8_string().c_str(), O_RDWR);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = 0x40000000;   // where the database engine takes its locks
+        lock.l_len = 1;
+        if (fd < 0 || fcntl(fd, F_SETLK, &lock) != 0) _exit(2);
+        const char one = 1;
+        if (write(ready[1], &one, 1) != 1) _exit(3);
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    char one = 0;
+    ASSERT_EQ(read(ready[0], &one, 1), 1);
+    close(ready[0]);
+    RemoveSongLibraryLeftovers(path, wxString());
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    for (const wxString& name : others) EXPECT_EQ(ReadTestFile(dir + "/" + name), "user") << name;
+    EXPECT_FALSE(wxFileName::Exists(dir + "/1766000000.tmp"));
+    EXPECT_FALSE(wxFileName::Exists(dir + "/1766000000.tmp-journal"));
+    EXPECT_FALSE(wxFileName::Exists(dir + "/1766000001.tmp-journal"));
+    EXPECT_EQ(ReadTestFile(dir + "/1766000002.tmp"), "under way");
+    RemoveSongLibraryLeftovers(path, wxString());   // no longer held
+    EXPECT_FALSE(wxFileName::Exists(dir + "/1766000002.tmp"));
 }
 
 // The clean-up takes only the copies' own leftovers: a copy under way, the library's own

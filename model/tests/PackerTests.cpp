@@ -1,5 +1,6 @@
 // The packer over media files made in each test: names in the presentation folder, the
 // newer-only copy, the packed script, the completion text and a cancelled run.
+#include "model/CommentItem.h"
 #include "model/ItemFactory.h"
 #include "model/MediaItem.h"
 #include "model/Packer.h"
@@ -14,6 +15,10 @@
 #include <map>
 #include <sstream>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -315,6 +320,77 @@ TEST(Packer, ReplacingKeepsTheOldPresentationWholeUntilTheNewOneIsSaved)
     run.Pack(2);
     EXPECT_EQ(fs::status(run.out).permissions() & fs::perms::all,
               fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+}
+
+// A pack killed while the new files moved in left the old script with some of the new
+// pictures until the next pack there, which may never come. Opening the script mends the
+// folder first (rolled back, or finished once the new script was in), so what is read is
+// one presentation; a folder a pack holds is left as it is.
+TEST(Packer, OpeningAScriptMendsAFolderAPackLeftHalfSwitched)
+{
+    const auto script = [](const fs::path& folder, const char* title) {
+        CScriptDoc doc(true);
+        auto cue = std::make_unique<CCommentItem>();
+        cue->SetTitle(title);
+        doc.Cues.Add(cue.release());
+        fs::create_directories(folder);
+        EXPECT_TRUE(doc.DoSave(W(folder / "Sunday.cvk"), true));
+        return ReadFile(folder / "Sunday.cvk");
+    };
+    PackRun scratch("pack-scripts");
+    using Files = std::map<std::string, std::string>;
+    const Files oldFiles{{"Sunday.cvk", script(scratch.out / "old", "old")}, {"same.png", "old same"}, {"gone.png", "old gone"}};
+    const Files newFiles{{"Sunday.cvk", script(scratch.out / "new", "new")}, {"same.png", "new same"}, {"fresh.png", "new fresh"}};
+    struct Case {
+        const char* name;
+        std::vector<std::string> moved;   // new files moved in before the kill
+        bool packHolds;                   // a pack under way holds the staging folder
+        const char* title;                // of the script opened
+        const Files* expected;
+    };
+    const Case cases[] = {
+        {"one picture moved in", {"same.png"}, false, "old", &oldFiles},
+        {"every picture moved in", {"fresh.png", "same.png"}, false, "old", &oldFiles},
+        {"script moved in", {"fresh.png", "same.png", "Sunday.cvk"}, false, "new", &newFiles},
+        {"a pack under way", {"same.png"}, true, "old", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PackRun run("pack-open-half");
+        for (const auto& [name, bytes] : oldFiles)
+            WriteFile(run.out / name, bytes);
+        const fs::path staging = run.out / ".cantivo-pack-Open12";
+        for (const auto& [name, bytes] : newFiles)
+            WriteFile(staging / name, bytes);
+        const fs::path kept = staging.string() + ".old";
+        fs::create_directories(kept);
+        for (const auto& [name, bytes] : oldFiles)
+            fs::create_hard_link(run.out / name, kept / name);
+        for (const std::string& name : c.moved)
+            fs::rename(staging / name, run.out / name);
+        const int hold = c.packHolds ? ::open(staging.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        if (c.packHolds) {
+            ASSERT_EQ(::flock(hold, LOCK_EX), 0);
+        }
+
+        CScriptDoc doc(true);
+        ASSERT_TRUE(doc.OnOpenDocument(W(run.out / "Sunday.cvk")));
+        ASSERT_EQ(doc.Cues.GetSize(), 1);
+        EXPECT_EQ(doc.CueAt(0)->Title, c.title);
+        if (c.packHolds) {
+            EXPECT_TRUE(fs::exists(staging));
+            EXPECT_EQ(ReadFile(run.out / "same.png"), "new same");   // the pack's own to finish
+            ::close(hold);
+            continue;
+        }
+        std::vector<std::string> expectedNames;
+        for (const auto& [name, bytes] : *c.expected) {
+            expectedNames.push_back(name);
+            EXPECT_EQ(ReadFile(run.out / name), bytes) << name;
+        }
+        std::sort(expectedNames.begin(), expectedNames.end());
+        EXPECT_EQ(FolderNames(run.out), expectedNames);
+    }
 }
 
 // Replacing moves the new files into the folder one by one: a run killed on the way left

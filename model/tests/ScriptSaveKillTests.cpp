@@ -159,10 +159,10 @@ TEST(ScriptSaveKill, KilledSavesKeepEveryCommittedChangeAndLeaveNoOldTemporaryFi
 }
 
 // A killed save's temporary file stayed beside its script until that script was saved
-// again, which for a script of last month is never. At the next start those of the
-// scripts the program knows go; an open script's waits for its next save, and one that a
-// save still holds (locked) is never touched.
-TEST(ScriptSaveKill, WhatKilledSavesLeftGoesAtTheNextStartUnlessItsScriptIsOpen)
+// again, which for a script of last month is never, and for the script the start opens
+// (the default) was left too. At the next start those of the scripts the program knows
+// and of the ones it opened go; one that a save still holds (locked) is never touched.
+TEST(ScriptSaveKill, WhatKilledSavesLeftGoesAtTheNextStartUnlessASaveHoldsIt)
 {
     const fs::path dir = testsupport::MakeTempDir("leftovers");
     std::map<std::string, fs::path> leftover;
@@ -178,11 +178,12 @@ TEST(ScriptSaveKill, WhatKilledSavesLeftGoesAtTheNextStartUnlessItsScriptIsOpen)
     ASSERT_EQ(flock(held, LOCK_EX), 0);   // a save under way in another process holds it so
 
     const auto path = [&](const char* name) { return wxString::FromUTF8((dir / name).string()); };
-    CScriptDoc::RemoveLeftoverSaves({path("a.cvk"), path("open.cvk"), path("saving.cvk"), path("gone.cvk"), wxString()},
+    // The open script comes only through the open ones, by another name for it.
+    CScriptDoc::RemoveLeftoverSaves({path("a.cvk"), path("saving.cvk"), path("gone.cvk"), wxString()},
                                     {wxString::FromUTF8((dir / "." / "open.cvk").string())});
     close(held);
     EXPECT_FALSE(fs::exists(leftover["a.cvk"]));
-    EXPECT_TRUE(fs::exists(leftover["open.cvk"]));
+    EXPECT_FALSE(fs::exists(leftover["open.cvk"]));
     EXPECT_TRUE(fs::exists(leftover["saving.cvk"]));
     EXPECT_TRUE(fs::exists(leftover["notes.txt"]));   // not a script it was given
     for (const char* name : {"a.cvk", "open.cvk", "saving.cvk"})

@@ -135,6 +135,96 @@ TEST_F(TextCues, LongTextIsCutIntoNumberedPagesAndJoinsBack)
     EXPECT_FALSE(cue.NeedsRepagination());
 }
 
+// A text file read as a text cue laid the rest of its text out again for every page it
+// cut off: 4,000 page breaks held the window 25 s, 20,000 lines for minutes. Now the
+// text is laid out once, each page's plain text is its part of that one layout, and
+// together the pages hold all the text, whatever the file's encoding.
+TEST_F(TextCues, ATextFileIsLaidOutOnceAndItsPagesHoldAllItsText)
+{
+    const std::string dir = testsupport::MakeTempDir("textfile");
+    std::string pageBreaks, lines, utf16 = "\xFF\xFE";
+    for (int i = 1; i <= 400; ++i)
+        pageBreaks += std::to_string(i) + "\f";
+    for (int i = 1; i <= 300; ++i)
+        lines += "Line " + std::to_string(i) + " of the notices\r\n";
+    for (const char c : std::string("Stille Nacht\r\nHeilige Nacht\r\nAlles schl\xE4" "ft"))
+        utf16 += std::string{c, '\0'};
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int pages;   // 0: more than one, the layout decides
+        const char* firstPage;
+    };
+    const Case cases[] = {
+        {"page-breaks.txt", pageBreaks, 401, "1"},
+        {"lines.txt", lines, 0, nullptr},
+        {"utf16.txt", utf16, 1, "Stille Nacht\nHeilige Nacht\nAlles schl\xC3\xA4" "ft"},
+        {"cp1252.txt", "Gr\xFC\xDF Gott\fSeite zwei", 2, "Gr\xC3\xBC\xC3\x9F Gott"},
+        {"rich.rtf", "{\\rtf1\\ansi Stanza one\\par line two\\page Stanza two\\par}", 2, "Stanza one\nline two"},
+        // Refused as binary: one empty page, not the text the control held before.
+        {"refused.txt", std::string("\xFF\xFE" "a\0\x01\0", 6), 1, ""},
+    };
+    CTextControl& control = GetSharedTextControl();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir + "/" + c.name;
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        CTextItem cue;
+        PinFont(cue.TextData, 880);
+        const int runsBefore = control.GetLineBreakRuns();
+        cue.SetContent(wxString::FromUTF8(path), 0);
+        EXPECT_LE(control.GetLineBreakRuns() - runsBefore, 2);
+        if (c.pages > 0) {
+            EXPECT_EQ(cue.Slides.GetSize(), c.pages);
+        } else {
+            EXPECT_GT(cue.Slides.GetSize(), 3);
+        }
+        if (c.firstPage) {
+            EXPECT_EQ(cue.Slides[0].Text, wxString::FromUTF8(c.firstPage));
+        }
+        wxString paged, whole = control.GetText(FileTypeText8, false);
+        for (const CVerse& slide : cue.Slides) {
+            EXPECT_EQ(slide.SlideType, SlideText);
+            paged += slide.Text;
+        }
+        const auto inked = [](wxString text) {
+            text.Replace(" ", "");
+            text.Replace("\r", "");
+            text.Replace("\n", "");
+            text.Replace("\f", "");
+            return text;
+        };
+        EXPECT_EQ(inked(paged), inked(whole));
+    }
+}
+
+// A text file of more pages than a text cue keeps (a megabyte of line ends, a long text
+// without a break) is laid out only as far as the pages kept: the rest is neither laid
+// out nor kept, and the error output says where it was cut.
+TEST_F(TextCues, ATextFileKeepsItsFirstPagesUpToTheBoundAndSaysWhereItWasCut)
+{
+    const std::string dir = testsupport::MakeTempDir("textfile-cut");
+    const std::string path = dir + "/breaks.txt";
+    std::string bytes;
+    for (int i = 0; i < CTextItem::kMaxFilePages * 4; ++i)
+        bytes += "a\f";
+    std::ofstream(path, std::ios::binary) << bytes;
+    CTextControl& control = GetSharedTextControl();
+    const int64_t shapedBefore = control.GetCharactersShaped();
+    CTextItem cue;
+    testing::internal::CaptureStderr();
+    cue.SetContent(wxString::FromUTF8(path), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(cue.Slides.GetSize(), CTextItem::kMaxFilePages);
+    EXPECT_EQ(cue.Slides[CTextItem::kMaxFilePages - 1].Text, "a");
+    // Laid out in growing steps, so somewhat past the last page kept, but not to the end.
+    EXPECT_LT(control.GetCharactersShaped() - shapedBefore, int64_t(CTextItem::kMaxFilePages) * 3);
+    EXPECT_NE(said.find("text file cut: " + path + ": only its first " + std::to_string(CTextItem::kMaxFilePages) +
+                        " pages are shown"),
+              std::string::npos)
+        << said;
+}
+
 TEST_F(TextCues, LyricStanzaOfThreePagesGetsLeaderAndRejoinsOnTallerOutput)
 {
     CLyricItem song;

@@ -484,8 +484,9 @@ std::string RawExchange(int port, const std::string& request)
     return answer.substr(0, answer.find("\r\n"));
 }
 
-// True when the server answers 413 and then ends the connection.
-bool ClosedAfterReply(int port, const std::string& request, const std::string& status = " 413 ")
+// Sends the request on a new connection and reads the answer until the server ends the
+// connection (or 5 s pass without a byte); whether it ended it.
+bool AnswerUntilClosed(int port, const std::string& request, std::string& answer)
 {
     const int s = socket(AF_INET, SOCK_STREAM, 0);
     timeval timeout{5, 0};
@@ -499,13 +500,19 @@ bool ClosedAfterReply(int port, const std::string& request, const std::string& s
         return false;
     }
     send(s, request.data(), request.size(), MSG_NOSIGNAL);
-    std::string answer;
     char buffer[512];
     ssize_t n;
     while ((n = recv(s, buffer, sizeof buffer, 0)) > 0)
         answer.append(buffer, static_cast<size_t>(n));
     close(s);
-    return n == 0 && answer.find(status) != std::string::npos;
+    return n == 0;
+}
+
+// True when the server answers 413 and then ends the connection.
+bool ClosedAfterReply(int port, const std::string& request, const std::string& status = " 413 ")
+{
+    std::string answer;
+    return AnswerUntilClosed(port, request, answer) && answer.find(status) != std::string::npos;
 }
 
 TEST_F(RemoteServer, MalformedAndOversizedRequestsAreRefusedAndTheServerGoesOn)
@@ -835,14 +842,12 @@ TEST_F(RemoteServer, ABrowsersFormLoginMatchesItsPasswordAndGoesToTheDecodedPage
     EXPECT_EQ(Ask("/script.xml", nullptr, m[1]).status, 200);   // a presenter's session
     EXPECT_EQ(Ask("/screen.jpg", nullptr, m[1]).body, "SCREEN");
 
-    // A client that sends the password as typed, as the program this replaces read it, is
-    // still let in; a page decoded to a header's end is refused; a page outside ASCII
-    // goes into the location encoded.
+    // A page decoded to a header's end is refused; a page outside ASCII goes into the
+    // location encoded.
     m_server.Stop();
     config.presenterPassword = "stored:a+b%";
     config.viewerPassword = "stored:" + wxString::FromUTF8("für");
     Start(config);
-    EXPECT_EQ(Login("", "a+b%").status, 302);
     EXPECT_EQ(Login("", "a%2Bb%25").status, 302);
     EXPECT_EQ(Login("PW_CHK", "a+b%25").body, "<?xml version=\"1.0\" encoding=\"utf-8\"?><Cantivo_Control>"
                                                 "<Permission>Fail</Permission></Cantivo_Control>");
@@ -853,6 +858,91 @@ TEST_F(RemoteServer, ABrowsersFormLoginMatchesItsPasswordAndGoesToTheDecodedPage
     EXPECT_EQ(Login("", "f\xFCr").status, 302);   // one byte a letter, as an 8-bit client sends it
 }
 
+// A form login's fields are read once, as its media type says: a form as browsers encode
+// it, where "+" is a blank, and any other body as sent. With the password "Lob+Preis" a
+// form that says "Lob Preis" was let in, since the password was also tried as sent.
+TEST_F(RemoteServer, AFormLoginIsDecodedOnceAsItsMediaTypeSays)
+{
+    RemoteServerConfig config = Config(true, "Lob+Preis", "viewer");
+    Start(config);
+    struct Case {
+        const char* contentType;   // nullptr: no such header
+        const char* password;      // as it goes into the body
+        const char* permission;
+    };
+    const Case cases[] = {
+        {"application/x-www-form-urlencoded", "Lob%2BPreis", "Presenter"},
+        {"Application/X-WWW-Form-Urlencoded; charset=UTF-8", "Lob%2BPreis", "Presenter"},
+        {"application/x-www-form-urlencoded", "Lob+Preis", "Fail"},   // "Lob Preis"
+        {"application/x-www-form-urlencoded", "Lob%20Preis", "Fail"},
+        {nullptr, "Lob+Preis", "Presenter"},                          // as typed
+        {"text/plain", "Lob+Preis", "Presenter"},
+        {nullptr, "Lob%2BPreis", "Fail"},
+        {nullptr, "Lob Preis", "Fail"},
+    };
+    for (const Case& c : cases) {
+        const std::string body = std::string("REQUEST_DATA=PW_CHK&PW=") + c.password;
+        std::string request = "POST / HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: " +
+                              std::to_string(body.size()) + "\r\n";
+        if (c.contentType)
+            request += std::string("Content-Type: ") + c.contentType + "\r\n";
+        request += "\r\n" + body;
+        std::string reply;
+        AnswerUntilClosed(m_port, request, reply);
+        EXPECT_NE(reply.find(std::string("<Permission>") + c.permission + "</Permission>"), std::string::npos)
+            << (c.contentType ? c.contentType : "(none)") << " " << c.password << "\n" << reply;
+    }
+}
+
+// kPerAddress connections from each host, each sending the headers of a post declaring
+// 8,000 bytes and then its body 25 bytes every quarter second (about 100 bytes a second,
+// so only the request's whole time ends them), until Stop or the end.
+class SlowBodies {
+public:
+    SlowBodies(const std::vector<std::string>& hosts, int port, const std::string& session)
+        : m_wanted(hosts.size() * CConnectionCounter::kPerAddress)
+    {
+        for (const std::string& host : hosts)
+            for (int i = 0; i < CConnectionCounter::kPerAddress; ++i)
+                if (const int socket = ConnectFrom(host.c_str(), port); socket >= 0)
+                    m_sockets.push_back(socket);
+        if (!Complete())
+            return;
+        const std::string head = "POST /fire HTTP/1.1\r\nCookie: CantivoSessionID=" + session + "\r\nContent-Length: 8000\r\n\r\n";
+        for (int socket : m_sockets)
+            send(socket, head.data(), head.size(), MSG_NOSIGNAL);
+        m_dribble = std::thread([this] {
+            const std::string piece(25, 'x');
+            while (!m_stop) {
+                for (int socket : m_sockets)
+                    send(socket, piece.data(), piece.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            }
+        });
+    }
+    ~SlowBodies()
+    {
+        Stop();
+        for (int socket : m_sockets)
+            close(socket);
+    }
+    // False when this machine has too few loopback addresses for them.
+    bool Complete() const { return m_sockets.size() == m_wanted; }
+    const std::vector<int>& Sockets() const { return m_sockets; }
+    void Stop()
+    {
+        m_stop = true;
+        if (m_dribble.joinable())
+            m_dribble.join();
+    }
+
+private:
+    size_t m_wanted;
+    std::vector<int> m_sockets;
+    std::atomic<bool> m_stop{false};
+    std::thread m_dribble;
+};
+
 // Many hosts send their request's headers and then its body a little at a time, as slowly
 // as each request's bounds allow (about 100 bytes a second, so only the whole time ends
 // them). With two workers in all, another host is still served at once: a plain HTTP
@@ -862,44 +952,70 @@ TEST_F(RemoteServer, SlowRequestsTakeNoWorkerAndEndWhenTheirTimeIsUp)
 {
     Start(Config(true, "pp", ""), false, 2);
     const std::string s = Session("pp");
-    const char* hosts[] = {"127.0.0.2", "127.0.0.3", "127.0.0.4"};
-    std::vector<int> slow;
-    for (const char* host : hosts)
-        for (int i = 0; i < CConnectionCounter::kPerAddress; ++i)
-            if (const int socket = ConnectFrom(host, m_port); socket >= 0)
-                slow.push_back(socket);
-    if (slow.size() < std::size(hosts) * CConnectionCounter::kPerAddress) {
-        for (int socket : slow)
-            close(socket);
+    SlowBodies slow({"127.0.0.2", "127.0.0.3", "127.0.0.4"}, m_port, s);
+    if (!slow.Complete())
         GTEST_SKIP() << "no further loopback addresses here";
-    }
-    const std::string head = "POST /fire HTTP/1.1\r\nCookie: CantivoSessionID=" + s + "\r\nContent-Length: 8000\r\n\r\n";
-    for (int socket : slow)
-        send(socket, head.data(), head.size(), MSG_NOSIGNAL);
-    std::atomic<bool> stop{false};
-    std::thread dribble([&] {
-        const std::string piece(25, 'x');
-        while (!stop) {
-            for (int socket : slow)
-                send(socket, piece.data(), piece.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        }
-    });
     for (int round = 0; round < 3; ++round) {
         EXPECT_EQ(Login("", "pp").status, 302);
         EXPECT_EQ(Ask("/state", nullptr, s).body, "-6_-1:");
     }
     int ended = 0;
-    for (int socket : slow)
+    for (int socket : slow.Sockets())
         if (ClosedWithin(socket, CRequestWatch::kRequestTime + std::chrono::seconds(2)))
             ++ended;
-    stop = true;
-    dribble.join();
-    for (int socket : slow)
-        close(socket);
-    EXPECT_EQ(ended, int(slow.size()));
+    slow.Stop();
+    EXPECT_EQ(ended, int(slow.Sockets().size()));
     EXPECT_TRUE(TakeFired().empty());
     EXPECT_EQ(Ask("/state", nullptr, s).status, 200);
+}
+
+// 32 hosts of one network each held their 8 connections with bodies sent just fast
+// enough, 256 in all, the server's whole limit: every other host got "503". A host of
+// another network now gets in, a slow connection of the busiest network making room for
+// it, for each of its requests; the busy hosts themselves get no more than they hold.
+TEST_F(RemoteServer, AHostThatHoldsNoConnectionGetsInWhenSlowHostsTakeThemAll)
+{
+    // Both ends of every connection and the gate's joins live in this process.
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    if (files.rlim_cur < 2048) {
+        files.rlim_cur = std::min<rlim_t>(files.rlim_max, 2048);
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+    if (files.rlim_cur < 2048)
+        GTEST_SKIP() << "too few open files allowed";
+    Start(Config(true, "pp", ""));
+    const std::string s = Session("pp");
+    std::vector<std::string> hosts;
+    for (int host = 1; host <= CRemoteServerGate::kMaxConnections / CConnectionCounter::kPerAddress; ++host)
+        hosts.push_back("127.0.1." + std::to_string(host));
+    SlowBodies slow(hosts, m_port, s);
+    if (!slow.Complete())
+        GTEST_SKIP() << "no further loopback addresses here";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));   // every slow one accepted
+    // A busy host asks for a ninth, another of the busy network for a first beside them.
+    const int ninth = ConnectFrom("127.0.1.1", m_port);
+    EXPECT_EQ(StatusOn(ninth, "GET /state HTTP/1.1\r\n\r\n").substr(0, 12), "HTTP/1.1 503");
+    close(ninth);
+    for (int round = 0; round < 3; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Login("", "pp").status, 302);
+        EXPECT_EQ(Ask("/state", nullptr, s).body, "-6_-1:");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    }
+    slow.Stop();
+    // The connections ended to make room: reset or closed by the server.
+    int ended = 0;
+    for (int socket : slow.Sockets()) {
+        int error = 0;
+        socklen_t size = sizeof error;
+        getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size);
+        pollfd p{socket, POLLIN | POLLRDHUP, 0};
+        if (error != 0 || (poll(&p, 1, 0) == 1 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR))))
+            ++ended;
+    }
+    EXPECT_GE(ended, 1);
+    EXPECT_TRUE(TakeFired().empty());
 }
 
 TEST_F(RemoteServer, LoginHashingIsRationedAndRunsBelowTheWindowsPriority)
