@@ -3,6 +3,9 @@
 #include "app/OptionsStorage.h"
 #include "app/OutsidePrograms.h"
 #include "app/ProfileAccess.h"
+#include "app/ApplicationServices.h"
+#include "app/SettingsPagesRules.h"
+#include "base/GlobalHelpers.h"
 #include "library/LibraryFileNames.h"
 
 #include <wx/filename.h>
@@ -67,11 +70,10 @@ void CAppOptions::SetDefaults(int flags)
         ManualSearch = 0;
         IncludeOtherDrives = 1;
         PromptBeforeReplace = 0;
-        // The dictionary name survives a reset only when the file lies in the
-        // dictionary folder; the profile supplies the name again on the next load.
-        DictFileName = "SpellUS.lex";
-        if (!wxFileName::FileExists(MyCantaFolder + "V4/Plugins/Dictionaries/" + DictFileName))
-            DictFileName.clear();
+        // The interface language's dictionary of the dictionary folder, else none; the
+        // profile supplies the chosen name again on the next load.
+        DictFileName = DefaultDictionaryFile(GetDictionariesFolder(FolderWithSeparator(MyCantaFolder)),
+                                             GetProgramLanguage());
         CustomDictFileName = "custom.dic";
     }
     if (Selected(flags, OPTGROUP_DISPLAY)) {

@@ -6,6 +6,8 @@
 #include "app/PasswordHash.h"
 #include "platform/CryptoModule.h"
 #include "app/ProfileAccess.h"
+#include "app/ApplicationServices.h"
+#include "app/SettingsPagesRules.h"
 #include "model/TextFormat.h"
 #include "platform/MessageBox.h"
 #include "base/GlobalHelpers.h"
@@ -197,7 +199,16 @@ void CAppOptions::Load(int flags)
             if (!known)
                 BrokenSWF.push_back(name);
         }
-        DictFileName = ReadString("SpellChecker", "DictFileName", "SpellUS.lex");
+        // The dictionaries here are the system's Hunspell ones: a fresh program checks in
+        // the interface's language, and so does one whose named dictionary is gone (the
+        // old default "SpellUS.lex" never exists here).
+        const wxString dictionaries = GetDictionariesFolder(FolderWithSeparator(MyCantaFolder));
+        DictFileName = ReadString("SpellChecker", "DictFileName", wxString());
+        if (DictFileName.empty() || !wxFileName::FileExists(dictionaries + DictFileName)) {
+            const wxString fallback = DefaultDictionaryFile(dictionaries, GetProgramLanguage());
+            if (!fallback.empty() || DictFileName.empty())
+                DictFileName = fallback;
+        }
         CustomDictFileName = ReadString("SpellChecker", "CustomDictFileName", CustomDictFileName);
         AutoOpenCueProperties = ReadInt("Options", "AutoOpenCueProperties", AutoOpenCueProperties);
         WarnIfLibBackupDisable = ReadInt("Options", "WarnIfLibBackupDisable", WarnIfLibBackupDisable);

@@ -200,6 +200,20 @@ wxString LanguageOfDictionary(const std::vector<DictionaryEntry>& dictionaries, 
     return wxString();
 }
 
+wxString DefaultDictionaryFile(const wxString& folder, int language)
+{
+    const wxString code = language == LANGUAGE_SPANISH ? "es" : "en";
+    const wxString preferred = language == LANGUAGE_SPANISH ? "es_ES.dic" : "en_US.dic";
+    wxString first;
+    for (const DictionaryEntry& entry : ListDictionaries(folder)) {
+        if (entry.fileName == preferred)
+            return entry.fileName;
+        if (first.empty() && (entry.fileName.StartsWith(code + "_") || entry.fileName.StartsWith(code + ".")))
+            first = entry.fileName;
+    }
+    return first;
+}
+
 FilesChanges CompareFilesFolders(const CAppOptions& working, const CAppOptions& live)
 {
     // Linux file names are case-sensitive, so the comparisons are exact.

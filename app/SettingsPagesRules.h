@@ -107,6 +107,10 @@ std::vector<DictionaryEntry> ListDictionaries(const wxString& folder);
 wxString FindDictionaryByLanguage(const std::vector<DictionaryEntry>& dictionaries, const wxString& language);
 // The language shown for a dictionary file name; empty when the file is not listed.
 wxString LanguageOfDictionary(const std::vector<DictionaryEntry>& dictionaries, const wxString& fileName);
+// The dictionary checked with until the user chooses one: of the folder's dictionaries, the
+// interface language's (LANGUAGE_ENGLISH: en_US, else the first English one; LANGUAGE_SPANISH:
+// es_ES, else the first Spanish one); empty when the folder has none of that language.
+wxString DefaultDictionaryFile(const wxString& folder, int language);
 
 // What Apply of the Files page finds changed against the live options.
 struct FilesChanges {

@@ -47,12 +47,13 @@ std::vector<wxString> FixedEntries(int kind)
     }
 }
 
+} // namespace
+
 std::vector<wxString> BookBackPlaceholders()
 {
     const MRUListContext& context = Context();
     return context.bookBackPlaceholders ? context.bookBackPlaceholders() : std::vector<wxString>{};
 }
-} // namespace
 
 int IComboItems::FindExact(const wxString& text) const
 {

@@ -77,6 +77,8 @@ struct MRUListContext {
 };
 void SetMRUListContext(MRUListContext context);
 const MRUListContext& GetMRUListContext();
+// The application's bookback placeholders ("<folder>(BB)"); none until it is installed.
+std::vector<wxString> BookBackPlaceholders();
 
 class CMRUArray : public std::vector<wxString> {
 public:

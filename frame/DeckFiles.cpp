@@ -654,7 +654,7 @@ void CDeckFiles::PaginateTextCues()
         if (!AsLyric(cue))
             text->ModificationTime = static_cast<int64_t>(std::time(nullptr));
         if (m_hooks.checks.followCurrentCue)
-            m_hooks.checks.followCurrentCue();
+            m_hooks.checks.followCurrentCue(*cue);
     }
 }
 

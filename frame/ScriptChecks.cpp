@@ -423,7 +423,7 @@ bool CScriptChecks::RepaginateCues(bool all)
                     text.FreeThumbnails();
                     anyPaginated = true;
                     if (m_hooks.followCurrentCue)
-                        m_hooks.followCurrentCue();
+                        m_hooks.followCurrentCue(text);
                     if (Interrupted(doc))
                         return false;
                     if (text.GetCueType() == CueTypeLyric && !BringLyricUpToDate(static_cast<CLyricItem&>(text), *doc,

@@ -69,7 +69,7 @@ struct ScriptCheckHooks {
     // The rows were rebuilt.
     std::function<void()> rowsRebuilt;
     // The cue editor follows the cue that was paginated again.
-    std::function<void()> followCurrentCue;
+    std::function<void(CMainItem& cue)> followCurrentCue;
     // A lyric cue changed from the library (message 1426 to the application's window).
     std::function<void(CMainItem& cue)> lyricCueChanged;
     std::function<void()> requeryAllSongFinders;

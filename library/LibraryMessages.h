@@ -13,6 +13,7 @@ enum LibraryStringId : int {
     IDS_UNSPECIFIED_ERROR = 32833,
     IDS_CONVERT_OLD_LIBRARY = 51732,
     IDS_INACCESSIBLE_LIBRARY = 51824,
+    IDS_UNEXPECTED_SONG_FORMAT = 51771,
 };
 
 // The English text of a string id of the list above.

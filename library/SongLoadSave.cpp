@@ -7,6 +7,7 @@
 #include "library/SongLibrary.h"
 #include "library/SongLibrarySchema.h"
 #include "library/SongTable.h"
+#include "base/GlobalHelpers.h"
 #include "base/ParallelWork.h"
 #include "editor/FormatRecords.h"
 #include "editor/TextControl.h"
@@ -609,8 +610,7 @@ void NotifySongRecordChanged(int record)
 
 void ReportUnexpectedFormat(const CLyricItem& song)
 {
-    ShowLibraryMessageBox("Song \"" + song.SongTitle + "\" (" + song.SongID +
-                              ") has unexpected format and could not be loaded.",
+    ShowLibraryMessageBox(FormatStringArgs(LibraryString(IDS_UNEXPECTED_SONG_FORMAT), {song.SongTitle, song.SongID}),
                           MB_OK | MB_ICONERROR);
 }
 

@@ -13,6 +13,7 @@
 #include "media/office/PptxReader.h"
 #include "model/ItemFactory.h"
 #include "model/KeyItem.h"
+#include "model/MissingMedia.h"
 #include "model/TextItem.h"
 #include "platform/Archive.h"
 
@@ -518,6 +519,8 @@ void CMediaItem::FindMissingMedia(IMissingMediaSearch& search)
         ModificationTime = Now();
         // A replaced medium draws differently.
         FreeThumbnails();
+        if (GetCueType() == CueTypeLyric && GetMissingMediaHooks().lyricMediaRelinked)
+            GetMissingMediaHooks().lyricMediaRelinked(*this);
     };
     if (GetCueType() == CueTypeSound) {
         search.SearchLayer(*this, Soundtrack, kLayerForeground);

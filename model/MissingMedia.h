@@ -86,6 +86,9 @@ struct MissingMediaHooks {
     std::function<std::unique_ptr<IFindFileProgress>(const wxString& fileName, int folders)> findFileProgress;
     // A script was opened: its cues with missing media may be searched.
     std::function<void(CMainScriptDoc& script)> scriptOpened;
+    // The search re-linked media of a lyric cue: the song library keeps them for the song
+    // and its other cues follow.
+    std::function<void(CMainItem& lyric)> lyricMediaRelinked;
 };
 MissingMediaHooks& GetMissingMediaHooks();
 

@@ -15,6 +15,10 @@ stage "packages"
 # No folder may include a header of a folder above it.
 python3 "$top/scripts/check-layers.py" "$top"
 stage "layer check"
+# Every hook the program calls is installed by its wiring, has a default where it is
+# called, or is a seam listed with its reason (scripts/hook-seams.txt).
+python3 "$top/scripts/check-hooks.py" "$top"
+stage "hook check"
 # Line tables only (-g1): a failing test's backtrace still names files and lines, and the
 # build of a two-core machine takes a fifth less time than with full debug information.
 CANTIVO_BUILD_TYPE=${CANTIVO_BUILD_TYPE:-Debug} "$top/scripts/build.sh" -DCANTIVO_WERROR=ON -DCANTIVO_BENCHMARKS=OFF \

@@ -11,6 +11,20 @@ namespace {
 constexpr unsigned kLockStates[] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
 } // namespace
 
+bool IsRightCtrlKeyDown()
+{
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display || !GDK_IS_X11_DISPLAY(display))
+        return false;
+    Display* x = GDK_DISPLAY_XDISPLAY(display);
+    const KeyCode code = XKeysymToKeycode(x, XK_Control_R);
+    if (code == 0)
+        return false;
+    char keys[32] = {};
+    XQueryKeymap(x, keys);
+    return (keys[code / 8] & (1 << (code % 8))) != 0;
+}
+
 CX11EscapeGrab::CX11EscapeGrab(std::function<void()> onEscape) : m_onEscape(std::move(onEscape))
 {
     GdkDisplay* display = gdk_display_get_default();

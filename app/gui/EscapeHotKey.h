@@ -29,3 +29,7 @@ private:
     bool m_grabbed = false;
     bool m_filterInstalled = false;
 };
+
+// Whether the right Ctrl key is held down now (the keyboard's state, not an event's); false
+// where the display is not X11, which keeps no such state for a program to read.
+bool IsRightCtrlKeyDown();

@@ -357,8 +357,9 @@ void CQuilletApp::CloseSplash()
 void CQuilletApp::InstallOptionsStorageHooks()
 {
     COptionsStorageHooks& hooks = GetOptionsStorageHooks();
-    // The toolkit tells no left from right Ctrl; either one held counts.
-    hooks.IsRightCtrlDown = [] { return wxGetKeyState(WXK_CONTROL); };
+    // Only the right Ctrl key: a left Ctrl held for a shortcut while the settings load must
+    // not turn the outputs off.
+    hooks.IsRightCtrlDown = &IsRightCtrlKeyDown;
     // The Bible version refresh is one of the subsystem connections.
     SetFlashGrabSettingsSource([] {
         FlashGrabSettings settings;

@@ -160,6 +160,9 @@ public:
 
     int FilterEvent(wxEvent& event) override;
 
+    // The options storage's questions to the running program (the right Ctrl key held).
+    static void InstallOptionsStorageHooks();
+
 private:
     void OnAppCommand(wxCommandEvent& event);
     void OnUpdateAppCommand(wxUpdateUIEvent& event);
@@ -178,7 +181,6 @@ private:
     void OpenFirstScript();
     // Clears what killed saves left beside the known scripts that are not open.
     void RemoveLeftoverScriptSaves();
-    void InstallOptionsStorageHooks();
     void WatchForTermination();
     void HandleTerminationRequest();
     void StopWatchingForTermination();

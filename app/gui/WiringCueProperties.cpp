@@ -19,9 +19,11 @@
 #include "output/gui/SlideShowLayer.h"
 #include "firing/CueEngine.h"
 #include "frame/CueConversions.h"
+#include "frame/EditingCommands.h"
 #include "frame/gui/FrameHooks.h"
 #include "frame/gui/MainFrame.h"
 #include "frame/gui/MediaFileDlg.h"
+#include "frame/gui/ReportView.h"
 #include "frame/gui/PanicButtonPane.h"
 #include "frame/gui/UpdateCueEvent.h"
 #include "decks/gui/PlaylistDecks.h"
@@ -74,9 +76,27 @@ std::vector<MotionTransition> MotionTransitionsOfApp()
     return list;
 }
 
+} // namespace
+
+void ShowChangedCueInBox(CMainItem* cue)
+{
+    if (CCuePropertiesDialog2* box = TheCuePropertiesBox(); box && cue)
+        box->OnPageNotify(0, cue);
+}
+
+void FollowCueInBox(wxWindow* source, CMainItem& cue)
+{
+    if (CCuePropertiesDialog2* box = TheCuePropertiesBox())
+        box->FollowCurrentCue(source, &cue);
+}
+
+namespace {
+
 void ConnectScriptView(CReportView& view)
 {
     ConnectScriptViewToCueBox(view, &TheCuePropertiesBox, [] { return GetAppOptions().AutoOpenCueProperties != 0; });
+    // Picture cues are cloned into the picture editor the options name.
+    view.Editing().Hooks().hasImageEditor = [] { return !GetAppOptions().GraphicsEditor.empty(); };
 }
 
 void OpenBuiltInTarget(BuiltInEditTarget target, CBuiltInItems& items)
@@ -294,6 +314,10 @@ void InstallCuePropertiesConnections()
         if (CCuePropertiesDialog2* box = TheCuePropertiesBox())
             box->OnPageNotify(0, nullptr);
     };
+    // A lyric cue the library changed (a panic item, a script cue): the box showing it
+    // takes its new content.
+    if (auto* app = dynamic_cast<CQuilletApp*>(wxTheApp))
+        app->SongSync().Parts().showChangedItem = [](CMainItem* item) { ShowChangedCueInBox(item); };
     // A keyed deck changed its item's text: the box showing that item takes it again.
     GetQuiverServices().keyItemChanged = [](CKeyItem& item) {
         if (CCuePropertiesDialog2* box = TheCuePropertiesBox())

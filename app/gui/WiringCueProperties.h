@@ -20,3 +20,8 @@ void OpenBuiltInItemInCueBox(int command, int index);
 void OpenNewPanicCueInCueBox(int slot);
 // A deck's file closes: the box drops a cue of that deck without applying.
 void CloseCueBoxForDeck(wxWindow* deck);
+// A cue changed from outside the box (the song library updated it): the box showing it
+// takes its new content.
+void ShowChangedCueInBox(CMainItem* cue);
+// The box showing a cue of the source window follows that cue (paginated again).
+void FollowCueInBox(wxWindow* source, CMainItem& cue);

@@ -34,6 +34,7 @@
 #include "model/ScriptDoc.h"
 #include "model/UndoManager.h"
 #include "dialogs/model/MissingMediaDialogs.h"
+#include "dialogs/model/ModelDialogHooks.h"
 #include "decks/gui/PlaylistDecks.h"
 #include "output/gui/MonitorWnd.h"
 #include "output/gui/OutputWindows.h"
@@ -412,6 +413,17 @@ void InstallElementDeck()
 
 void InstallDeckSettings()
 {
+    // A saved lyric template reaches the quick-lyrics panes' song lists; a saved Bible
+    // template the quick Bible deck's version and template lists.
+    ModelDialogHooks& templates = GetModelDialogHooks();
+    templates.refreshQuickLyrics = [] {
+        if (auto* app = dynamic_cast<CQuilletApp*>(wxTheApp))
+            app->RefreshVerselPanes(CueTypeLyric);
+    };
+    templates.refreshQuickBible = [] {
+        if (CPaneScriptel* deck = QuickBibleDeck())
+            deck->RefreshVersionAndTemplateLists();
+    };
     // Clear History empties the quick Bible deck's passages as well.
     SettingsHooks& settings = GetSettingsHooks();
     settings.clearDeckHistories = [others = settings.clearDeckHistories] {
@@ -649,6 +661,8 @@ void InstallPlaylistDecks()
         };
         hooks.synchronizeOption = [] { return GetAppOptions().Synchronize; };
         hooks.closeCueProperties = [deck] { CloseCueBoxForDeck(deck); };
+        // The box showing one of the deck's cues follows it when it is paginated again.
+        hooks.checks.followCurrentCue = [deck](CMainItem& cue) { FollowCueInBox(deck, cue); };
         hooks.libraryAvailable = [] { return IsSongLibraryAvailable(SONGLIB_READY | SONGLIB_OPEN); };
         if (files.Kind() == kDeckKindCues)
             InstallCueDeckLyricOps(files);

@@ -4,7 +4,12 @@
 #include "app/ProfileAccess.h"
 #include "app/SongSync.h"
 #include "app/gui/QuilletApp.h"
+#include "app/gui/WiringCueProperties.h"
 #include "app/gui/WiringDecks.h"
+#include "dialogs/library/SongRecordDialogs.h"
+#include "library/OleDb.h"
+#include "library/SongLoadSave.h"
+#include "model/ItemFactory.h"
 #include "frame/DeckFiles.h"
 #include "frame/RemoteScript.h"
 #include "frame/ScriptChecks.h"
@@ -130,6 +135,41 @@ public:
 
 CScriptLyricHolder g_lyricHolder;
 
+// Set while the missing media of a script older than the version-3 format are searched
+// on open: the lyric cues' re-linked media are not written to the song library then.
+bool g_oldScriptSearch = false;
+
+bool CanUpdateSongCues()
+{
+    CSongSynchronizer* sync = SongSync();
+    return sync && sync->CanUpdateSongCues();
+}
+
+void RequeryAllSongFinders()
+{
+    CSongSynchronizer* sync = SongSync();
+    if (sync && sync->Parts().requeryAllSongFinders)
+        sync->Parts().requeryAllSongFinders();
+}
+
+// A lyric cue whose media the search re-linked: its song in the library takes them and
+// every other cue of the song follows, unless the library is locked or an old script's
+// media are being searched.
+void KeepRelinkedSongMedia(CMainItem& cue)
+{
+    auto* song = dynamic_cast<CLyricItem*>(&cue);
+    if (!song || g_oldScriptSearch || GetAppOptions().LockSongLibrary != 0)
+        return;
+    if (!SaveSongToLibrary(*song, false))
+        return;
+    auto* app = dynamic_cast<CQuilletApp*>(wxTheApp);
+    if (!app)
+        return;
+    // The update reaches every holder of the song, this cue too: it works on a copy.
+    std::unique_ptr<CMainItem> copy = CloneItem(*song);
+    app->UpdateSongEverywhere(static_cast<const CLyricItem*>(copy.get()), 0, nullptr);
+}
+
 void Configure(CScriptChecks& checks)
 {
     checks.SetLyricOps(&g_lyricOps);
@@ -155,17 +195,18 @@ void Configure(CScriptChecks& checks)
         return std::make_unique<CDirArray>(path, otherDrives, prompt ? 1 : 0, kMissingPlaceScript,
                                            GetAppOptions().MyCantaFolder, GetDefaultUserDataFolder());
     };
-    hooks.canUpdateSongCues = [] {
-        CSongSynchronizer* sync = SongSync();
-        return sync && sync->CanUpdateSongCues();
-    };
+    hooks.canUpdateSongCues = &CanUpdateSongCues;
     hooks.beginLyricPass = [](const wxString& title, bool locked) { BeginLyricPass(g_lyricOps, title, locked); };
     hooks.endLyricPass = [] { EndLyricPass(g_lyricOps); };
-    hooks.requeryAllSongFinders = [] {
-        CSongSynchronizer* sync = SongSync();
-        if (sync && sync->Parts().requeryAllSongFinders)
-            sync->Parts().requeryAllSongFinders();
+    hooks.requeryAllSongFinders = &RequeryAllSongFinders;
+    hooks.oldScriptFlag = [](bool on) { g_oldScriptSearch = on; };
+    // The cue properties box follows a script cue paginated again, and takes the new
+    // content of one the library changed.
+    hooks.followCurrentCue = [](CMainItem& cue) {
+        if (CReportView* view = CReportView::GetScriptView())
+            FollowCueInBox(view->GetViewWindow(), cue);
     };
+    hooks.lyricCueChanged = [](CMainItem& cue) { ShowChangedCueInBox(&cue); };
     hooks.adjustOverlayMatchScript = [] { return GetAppOptions().AdjustOverlayMatchScript != 0; };
     hooks.screenMode = [] { return TheMonitorConfig().GetDisplayMode(); };
     hooks.overlayLayoutSize = [] {
@@ -228,6 +269,33 @@ void InstallCueDeckLyricOps(CDeckFiles& files)
         BeginLyricPass(g_cueDeckLyricOps, ReconcileHolderText(kHolderCueDeck), locked);
     };
     hooks.endLyricPass = [] { EndLyricPass(g_cueDeckLyricOps); };
+    hooks.canUpdateSongCues = &CanUpdateSongCues;
+    hooks.requeryAllSongFinders = &RequeryAllSongFinders;
+    // A deck file opened in the application's automatic reconcile mode: each lyric cue
+    // is loaded from its song's record (or offered to the library) and the changed ones
+    // go to the application's reconcile.
+    DeckFileHooks& deck = files.Hooks();
+    deck.reconcileMode = [] {
+        CSongSynchronizer* sync = SongSync();
+        return sync ? sync->GetReconcileMode() : 0;
+    };
+    deck.promptSaveToSongLibrary = [](CLyricItem& cue) {
+        CCreateNewSongDialog dialog(TopWindow());
+        return PromptSaveToSongLibrary(cue, dialog, false, nullptr);
+    };
+    deck.loadFromSongLibrary = [](CLyricItem& cue, int record) {
+        try {
+            return LoadFromSongLibrary(cue, TheSongLibrary().SongLibrarySession, record, true, false);
+        } catch (const COLEDBException&) {
+            return false;
+        }
+    };
+    deck.reconcileSongs = [](const std::vector<CLyricItem*>& cues) {
+        CSongSynchronizer* sync = SongSync();
+        if (!sync)
+            return;
+        sync->ReconcileSongs(std::vector<CMainItem*>(cues.begin(), cues.end()), false);
+    };
 }
 
 void InstallScriptChecksConnections()
@@ -237,4 +305,5 @@ void InstallScriptChecksConnections()
         sync->Parts().scriptView = []() -> ILyricCueHolder* { return GetScriptChecks() ? &g_lyricHolder : nullptr; };
     // The opened script's whole check replaces the media search alone.
     GetMissingMediaHooks().scriptOpened = &ScriptOpened;
+    GetMissingMediaHooks().lyricMediaRelinked = &KeepRelinkedSongMedia;
 }

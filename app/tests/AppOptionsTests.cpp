@@ -1,4 +1,7 @@
 #include "app/AppOptions.h"
+#include "app/ApplicationServices.h"
+#include "app/SettingsPagesRules.h"
+#include "base/GlobalHelpers.h"
 #include "app/OptionsStorage.h"
 #include "app/OutsidePrograms.h"
 #include "app/PasswordHash.h"
@@ -7,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/file.h>
 #include <wx/filename.h>
 
 namespace {
@@ -127,7 +131,8 @@ TEST_F(OptionsStorageTest, AnEmptyProfileGivesTheDefaults)
     const CAppOptions defaults;
     EXPECT_EQ(o.FirstRun, 1);
     EXPECT_EQ(o.PlayBackMode, -1);
-    EXPECT_EQ(o.DictFileName, "SpellUS.lex");
+    // The isolated user data folder holds no dictionary.
+    EXPECT_EQ(o.DictFileName, "");
     EXPECT_EQ(o.FontStylization, 1);
     EXPECT_EQ(o.ShowSongWizardIntroduction, 1);
     EXPECT_EQ(o.AllowConnect, 0);
@@ -299,3 +304,62 @@ TEST(OptionsStorage, EditorEntriesNamingMissingProgramsAreEmptied)
 }
 
 } // namespace
+
+namespace {
+
+void WriteEmptyFile(const wxString& path)
+{
+    wxFile file;
+    ASSERT_TRUE(file.Create(path, true)) << path;
+}
+
+} // namespace
+
+// A fresh program checks spelling in the interface's language with a dictionary of the
+// user's dictionary folder; a dictionary the user chose stays while its file is there.
+TEST_F(OptionsStorageTest, TheDictionaryFollowsTheInterfacesLanguageUntilOneIsChosen)
+{
+    CAppOptions o;
+    o.Load(OPTGROUP_FILES);
+    const wxString folder = GetDictionariesFolder(FolderWithSeparator(o.MyCantaFolder));
+    ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    for (const char* name : {"de_DE", "en_GB", "en_US", "es_AR", "es_ES"}) {
+        WriteEmptyFile(folder + name + ".dic");
+        WriteEmptyFile(folder + name + ".aff");
+    }
+    WriteEmptyFile(folder + "es_MX.dic"); // no affix file: no dictionary
+    struct Case {
+        const char* stored;
+        int language;
+        const char* expected;
+    } const cases[] = {
+        {nullptr, LANGUAGE_ENGLISH, "en_US.dic"},
+        {nullptr, LANGUAGE_SPANISH, "es_ES.dic"},
+        {"SpellUS.lex", LANGUAGE_ENGLISH, "en_US.dic"},
+        {"de_DE.dic", LANGUAGE_ENGLISH, "de_DE.dic"},
+        {"es_AR.dic", LANGUAGE_ENGLISH, "es_AR.dic"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wxString::Format("%s %d", c.stored ? c.stored : "(none)", c.language).ToStdString());
+        ini->DeleteKey("SpellChecker", "DictFileName");
+        if (c.stored)
+            ini->WriteString("SpellChecker", "DictFileName", c.stored);
+        SetProgramLanguage(c.language);
+        CAppOptions loaded;
+        loaded.Load(OPTGROUP_ALL);
+        EXPECT_EQ(loaded.DictFileName, c.expected);
+        if (!c.stored) {
+            loaded.DictFileName = "de_DE.dic";
+            loaded.SetDefaults(OPTGROUP_FILES);
+            EXPECT_EQ(loaded.DictFileName, c.expected);
+        }
+    }
+    SetProgramLanguage(LANGUAGE_ENGLISH);
+    // Without a dictionary of the language, the first of it; without any, none.
+    wxRemoveFile(folder + "en_US.dic");
+    EXPECT_EQ(DefaultDictionaryFile(folder, LANGUAGE_ENGLISH), "en_GB.dic");
+    wxRemoveFile(folder + "en_GB.dic");
+    EXPECT_EQ(DefaultDictionaryFile(folder, LANGUAGE_ENGLISH), "");
+    EXPECT_EQ(DefaultDictionaryFile(folder + "missing/", LANGUAGE_SPANISH), "");
+    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+}

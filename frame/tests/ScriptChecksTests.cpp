@@ -462,7 +462,7 @@ struct CutRig {
         hooks.canUpdateSongCues = [] { return true; };
         hooks.programEnding = [this] { return ending; };
         hooks.rowsRebuilt = [this] { Seen("rows rebuilt"); };
-        hooks.followCurrentCue = [this] { Seen("cue followed"); };
+        hooks.followCurrentCue = [this](CMainItem&) { Seen("cue followed"); };
         hooks.lyricCueChanged = [this](CMainItem&) { Seen("lyric changed"); };
         hooks.searchOptions = [](bool& manual, bool&, bool&) { manual = true; };
         hooks.messageBox = [this](const wxString&, unsigned) {

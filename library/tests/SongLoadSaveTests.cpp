@@ -8,6 +8,7 @@
 #include "model/ItemFactory.h"
 #include "editor/TextControl.h"
 #include "model/LyricItem.h"
+#include "platform/StringTable.h"
 
 #include <memory>
 #include <tuple>
@@ -560,4 +561,26 @@ TEST_F(SongLoadSaveTest, LongLyricLinesAreBrokenInWhatIsStored)
     EXPECT_FALSE(HasLongLyricLines(converted));
     for (const CVerse& slide : converted.Slides)
         for (const wxString& shown : wxSplit(slide.GetPageText(), '\n', '\0')) EXPECT_LE(shown.length(), kMaxLyricLine);
+}
+
+// A song that cannot be loaded is reported in the interface's language.
+TEST_F(SongLoadSaveTest, AnUnloadableSongIsReportedInTheInterfacesLanguage)
+{
+    CLyricItem song;
+    song.SongTitle = "Amazing Love";
+    song.SongID = "U-0001";
+    MessageBoxTestMode::Clear();
+    ReportUnexpectedFormat(song);
+    ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
+    EXPECT_EQ(MessageBoxTestMode::Shown()[0].text,
+              "Song \"Amazing Love\" (U-0001) has unexpected format and could not be loaded.");
+
+    wxString error;
+    ASSERT_TRUE(StringTable::LoadSpanishLibrary(StringTable::DefaultSpanishLibraryPath(), &error)) << error;
+    MessageBoxTestMode::Clear();
+    ReportUnexpectedFormat(song);
+    StringTable::SetCurrentModule(nullptr);
+    ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
+    EXPECT_EQ(MessageBoxTestMode::Shown()[0].text,
+              wxString::FromUTF8("La canción \"Amazing Love\" (U-0001) tiene un formato inesperado y no se pudo cargar."));
 }

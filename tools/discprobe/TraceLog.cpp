@@ -72,7 +72,7 @@ void CTraceLog::Write(const std::string& message)
     }
     const std::tm t = m_clock();
     char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d : ", t.tm_hour, t.tm_min, t.tm_sec);
+    std::snprintf(stamp, sizeof stamp, "%d:%d:%d : ", t.tm_hour, t.tm_min, t.tm_sec);
     std::string entry = std::string(stamp) + " " + text + "\n";
     // The log's lines end as CR LF.
     std::string out;

@@ -4,6 +4,8 @@
 #include "app/gui/AppKeyboard.h"
 #include "app/gui/DisplaySettingsGui.h"
 #include "app/gui/EscapeHotKey.h"
+#include "app/gui/QuilletApp.h"
+#include "app/OptionsStorage.h"
 
 #include "testsupport/TestEnvironment.h"
 
@@ -248,6 +250,36 @@ TEST_F(AppKeys, EscapeHotKeyReachesUsWhileAnotherClientHasTheFocus)
 
     XDestroyWindow(other, window);
     XCloseDisplay(other);
+}
+
+// Holding the right Ctrl key while the settings load turns the outputs off; the left one,
+// held for a shortcut, does not.
+TEST(RightCtrlEscape, OnlyTheRightCtrlKeyHeldCounts)
+{
+    Display* x = TestDisplay();
+    ASSERT_NE(x, nullptr);
+    CQuilletApp::InstallOptionsStorageHooks();
+    const auto& held = GetOptionsStorageHooks().IsRightCtrlDown;
+    ASSERT_TRUE(held);
+    struct Case {
+        KeySym key;
+        bool counts;
+    } const cases[] = {{NoSymbol, false}, {XK_Control_L, false}, {XK_Control_R, true}, {XK_Shift_R, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key == NoSymbol ? std::string("none") : std::string(XKeysymToString(c.key)));
+        const unsigned code = c.key == NoSymbol ? 0u : static_cast<unsigned>(XKeysymToKeycode(x, c.key));
+        if (code)
+            XTestFakeKeyEvent(x, code, True, 0);
+        XSync(x, False);
+        Pump(50);
+        EXPECT_EQ(held(), c.counts);
+        if (code)
+            XTestFakeKeyEvent(x, code, False, 0);
+        XSync(x, False);
+        Pump(50);
+    }
+    EXPECT_FALSE(held());
+    GetOptionsStorageHooks() = COptionsStorageHooks{};
 }
 
 TEST(DisplaySettingsWindow, TopLevelWindowFoundByItsProcess)

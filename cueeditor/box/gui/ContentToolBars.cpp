@@ -408,7 +408,7 @@ void CContentToolBarFG::OnPathChosen(bool force)
     if (text == present && !force)
         return;
     if (text != present) {
-        const int32_t source = GetSourceTypeFromName(text, {});
+        const int32_t source = GetSourceTypeFromName(text, BookBackPlaceholders());
         if (GetContentBarHooks().changeSource)
             GetContentBarHooks().changeSource(*cue, media->Foreground, text, source);
         else
@@ -512,7 +512,7 @@ void CContentToolBarBG::OnPathChosen(bool force)
     CMediaData& background = cue->GetCurrentBackgroundData();
     const bool changed = text != background.GetSourceDisplayName();
     if (changed) {
-        const int32_t source = GetSourceTypeFromName(text, {});
+        const int32_t source = GetSourceTypeFromName(text, BookBackPlaceholders());
         if (GetContentBarHooks().changeSource)
             GetContentBarHooks().changeSource(*cue, background, text, source);
         else
@@ -572,7 +572,7 @@ void CContentToolBarST::OnPathChosen(bool)
     CMediaData& soundtrack = cue->GetCurrentSoundtrackData();
     if (text == soundtrack.GetSourceDisplayName())
         return;
-    const int32_t source = GetSourceTypeFromName(text, {});
+    const int32_t source = GetSourceTypeFromName(text, BookBackPlaceholders());
     if (GetContentBarHooks().changeSource)
         GetContentBarHooks().changeSource(*cue, soundtrack, text, source);
     else

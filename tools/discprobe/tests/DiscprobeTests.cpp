@@ -36,7 +36,7 @@ TEST(DiscprobeTraceLog, EntryIsTimeSpaceMessageAndTwoCrLfLineEnds)
     log.Write("x");
     log.Write("a\nb");
     EXPECT_EQ(log.Path(), folder + "/Discprobe.log");
-    EXPECT_EQ(ReadWholeFile(log.Path()), "09:05:07 :  x\r\n\r\n09:05:07 :  a\r\nb\r\n\r\n");
+    EXPECT_EQ(ReadWholeFile(log.Path()), "9:5:7 :  x\r\n\r\n9:5:7 :  a\r\nb\r\n\r\n");
 }
 
 TEST(DiscprobeTraceLog, EachRunStartsANewLogAndLongMessagesAreCut)
@@ -49,7 +49,7 @@ TEST(DiscprobeTraceLog, EachRunStartsANewLogAndLongMessagesAreCut)
     CTraceLog second(folder, [] { return At(0, 0, 1); });
     second.Write(std::string(400, 'y'));
     // 258 bytes of the message and its line feed fill the 260-byte entry.
-    EXPECT_EQ(ReadWholeFile(second.Path()), "00:00:01 :  " + std::string(258, 'y') + "\r\n\r\n");
+    EXPECT_EQ(ReadWholeFile(second.Path()), "0:0:1 :  " + std::string(258, 'y') + "\r\n\r\n");
 }
 
 TEST(DiscprobeTraceLog, ProcessLogFormatsAndTakesTextAsItStands)

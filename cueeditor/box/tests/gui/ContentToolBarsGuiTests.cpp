@@ -150,6 +150,31 @@ TEST_F(ContentBarsTest, ABibleCuesVerseEntryIsStoredAsTheStanza)
     EXPECT_EQ(backgrounds.front(), "(Inherit from stanza)");
 }
 
+// A bookback set chosen in a Bible cue's background list is a bookback, not a web address
+// named after the set; a name of no set stays what it looks like.
+TEST_F(ContentBarsTest, ABookBackChosenAsABibleBackgroundIsABookBack)
+{
+    MRUListContext mru;
+    mru.bookBackPlaceholders = [] { return std::vector<wxString>{"Hymns(BB)", "Psalms(BB)"}; };
+    SetMRUListContext(mru);
+    struct Case {
+        const char* chosen;
+        int sourceType;
+    } const cases[] = {{"Psalms(BB)", kSourceBookBack}, {"psalms(bb)", kSourceBookBack}, {"Carols(BB)", kSourceWeb}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        CBibleItem cue;
+        Use(cue, PageBackground);
+        auto* bg = new CContentToolBarBG(frame, &context, 0);
+        bg->GetPathCombo()->SelectPath(c.chosen, true);
+        bg->OnPathChosen(true);
+        EXPECT_EQ(cue.GetCurrentBackgroundData().SourceType, c.sourceType);
+        EXPECT_EQ(cue.GetCurrentBackgroundData().GetSourceDisplayName(), c.chosen);
+        bg->Destroy();
+    }
+    SetMRUListContext({});
+}
+
 TEST_F(ContentBarsTest, TheControlBarSetsTheCommandKind)
 {
     CMediaItem cue(CueTypeImage);
