@@ -17,6 +17,8 @@
 // are reported as not measured.
 //
 //   SlideShowOpenBench [--screenshots folder]   (the folder gets PNG pictures of the display)
+//   SlideShowOpenBench --write-script folder    (only writes the video, the presentation and
+//                                                the script there, for running the program by hand)
 #include "app/tests/ChildProcess.h"
 #include "bench/BenchProgram.h"
 #include "bench/BenchTiming.h"
@@ -60,8 +62,11 @@ constexpr double kBusyStillLimitMs = 500;
 // A display frame is mostly white where an office window lies undrawn; the slides and
 // the video have little white.
 constexpr double kWhiteShare = 0.5;
-// The slide's blue page.
+// The slide's blue page, drawn in the cue's picture rectangle (three quarters of the
+// display's width and height): the slide is on when this share of the display has it
+// (the video's blue bar is a sixth).
 constexpr uint32_t kSlideBlue = 0x0000c0;
+constexpr double kSlideShare = 0.45;
 
 // The window lying on top at the middle of the output display is the office's.
 bool OfficeOnTop(Display* display)
@@ -150,10 +155,13 @@ Fire TimeFire(Display* display, Window control, DisplayWatch& watch)
         const double white = watch.Share(0xffffff);
         const double at = NowMs() - pressed;
         ++fire.frames;
-        fire.whiteFrames += white > kWhiteShare ? 1 : 0;
-        if (fire.still < 0 && share > 0.9)
+        if (white > kWhiteShare) {
+            ++fire.whiteFrames;
+            std::fprintf(stderr, "a mostly white frame %.0f ms after the key (%.0f%% white)\n", at, white * 100);
+        }
+        if (fire.still < 0 && share > kSlideShare)
             fire.still = at;
-        if (fire.show < 0 && share > 0.9 && OfficeOnTop(display)) {
+        if (fire.show < 0 && share > kSlideShare && OfficeOnTop(display)) {
             fire.show = at;
             until = NowMs() + 1000;
         }
@@ -292,5 +300,18 @@ int MeasureOnTwoDisplays(const std::string& shots)
 int main(int argc, char** argv)
 {
     wxInitializer init(argc, argv);
-    return ShowBenchMain(argc, argv, "F10 from a playing video to the office's show", MeasureOnTwoDisplays);
+    return ShowBenchMain(argc, argv, "F10 from a playing video to the office's show", MeasureOnTwoDisplays, [&](int i) {
+        // Only writes the video, the presentation and the script into a folder, for
+        // running the program by hand.
+        if (std::strcmp(argv[i], "--write-script") != 0 || i + 1 >= argc)
+            return -1;
+        const std::string folder = fs::absolute(argv[i + 1]).string();
+        std::string presentation;
+        fs::create_directories(folder);
+        SetThumbnailRootFolder(wxString::FromUTF8(folder) + "/thumbs");
+        return MakePresentation(folder, presentation) && MakeVideo(folder + "/intro.mpg") &&
+                       WriteScript(folder + "/Presentation.cvk", folder + "/intro.mpg", presentation)
+                   ? 0
+                   : 1;
+    });
 }

@@ -65,7 +65,7 @@ except ImportError:  # answered per open, so the program hears why
     unohelper = None
 
 CONNECT_SECONDS = 90
-GO_SECONDS = 5
+GO_SECONDS = 10
 ON_CLICK = 1  # the node type of an effect that waits for a click
 
 # Slide transitions (com.sun.star.animations.TransitionType and TransitionSubType).
@@ -403,7 +403,6 @@ class Show:
         presentation.UsePen = False
         presentation.AllowAnimations = True
         presentation.IsShowLogo = False
-        self.frame = self.document.getCurrentController().getFrame().getContainerWindow()
         self.shown = shown
         self.window = 0
         self.slide = None
@@ -425,7 +424,7 @@ class Show:
             presentation.FirstPage = pages.getByIndex(self.doc_index(start)).Name
         except Exception:
             pass
-        frame = self.frame
+        frame = self.document.getCurrentController().getFrame().getContainerWindow()
         x, y, w, h = area
         self.window = 0
         # The output has shown the first slide by the time the show is raised over it:

@@ -20,6 +20,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xcomposite.h>
+#include <poll.h>
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
@@ -81,7 +82,7 @@ constexpr int kCoverWaitMs = 3000;
 // The show's first slide is taken as drawn when most points looked at match the cover's
 // picture (the still slide the output shows); it is raised anyway after this time.
 constexpr double kDrawnShare = 0.8;
-constexpr int kDrawnGiveUpMs = 4000;
+constexpr int kDrawnGiveUpMs = 10000;
 
 double SteadyMs()
 {
@@ -132,6 +133,65 @@ unsigned long MapCover(Display* display, const wxRect& area, const CRgbaPicture&
     XSync(display, False);
     return window;
 }
+
+} // namespace
+
+// Keeps the cover above every window made or shown while it is up: a window is made on
+// top of the others, and the office's window comes after the cover. Its own connection
+// and thread answer at once, not when the window thread gets to it.
+class CCoverKeeper {
+public:
+    explicit CCoverKeeper(unsigned long cover) : m_cover(cover)
+    {
+        m_display = XOpenDisplay(nullptr);
+        if (!m_display)
+            return;
+        XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
+        XSync(m_display, False);
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~CCoverKeeper()
+    {
+        m_quit = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    CCoverKeeper(const CCoverKeeper&) = delete;
+    CCoverKeeper& operator=(const CCoverKeeper&) = delete;
+
+private:
+    void Run()
+    {
+        const int fd = ConnectionNumber(m_display);
+        while (!m_quit) {
+            bool raise = false;
+            while (XPending(m_display)) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                const ::Window window = event.type == CreateNotify    ? event.xcreatewindow.window
+                                        : event.type == MapNotify     ? event.xmap.window
+                                        : event.type == ConfigureNotify ? event.xconfigure.window
+                                                                        : 0;
+                raise = raise || (window && window != m_cover);
+            }
+            if (raise) {
+                XRaiseWindow(m_display, m_cover);
+                XFlush(m_display);
+            }
+            pollfd wait{fd, POLLIN, 0};
+            ::poll(&wait, 1, 20);
+        }
+    }
+
+    const unsigned long m_cover;
+    Display* m_display = nullptr;
+    std::atomic<bool> m_quit{false};
+    std::thread m_thread;
+};
+
+namespace {
 
 // The office opens its show full screen on the output display; the show is drawn in the
 // cue's picture rectangle instead (a cue reduced for a television): the window leaves
@@ -590,11 +650,38 @@ void CPPViewCtrl::CoverOutputForShow()
     }
     GdkDisplay* gdk = gdk_display_get_default();
     gdk_x11_display_error_trap_push(gdk);
-    m_curtainPicture = GrabDrawable(display, DefaultRootWindow(display), m_livePlace.screen);
+    m_curtainPicture = StillLook();
     if (m_curtainPicture.IsOk())
         m_curtain = MapCover(display, m_livePlace.screen, m_curtainPicture);
     gdk_x11_display_error_trap_pop_ignored(gdk);
+    if (m_curtain)
+        m_coverKeeper = std::make_unique<CCoverKeeper>(m_curtain);
     CImpressShow::Get().Go();
+}
+
+CRgbaPicture CPPViewCtrl::StillLook()
+{
+    // What the output shows of the cue once its change into it is done: the still slide
+    // in the layer's rectangle, black around it (a video the output still plays would
+    // be held frozen otherwise).
+    const wxRect screen = m_livePlace.screen;
+    CRgbaPicture look(screen.width, screen.height, kShowFill[0], kShowFill[1], kShowFill[2]);
+    const CPaintSurface& still = GetLayerSurface();
+    const wxRect rect = GetShowRect();
+    if (!look.IsOk() || !still.IsOk() || still.GetWidth() != rect.width || still.GetHeight() != rect.height)
+        return look;
+    const std::vector<uint32_t>& words = still.Words();
+    for (int y = 0; y < rect.height; ++y) {
+        uint8_t* out =
+            look.Pixels().data() + (size_t(rect.y - screen.y + y) * size_t(screen.width) + size_t(rect.x - screen.x)) * 4;
+        const uint32_t* in = words.data() + size_t(y) * size_t(rect.width);
+        for (int x = 0; x < rect.width; ++x, out += 4) {
+            out[0] = uint8_t(in[x] >> 16);
+            out[1] = uint8_t(in[x] >> 8);
+            out[2] = uint8_t(in[x]);
+        }
+    }
+    return look;
 }
 
 wxRect CPPViewCtrl::GetShowRect() const
@@ -686,6 +773,7 @@ void CPPViewCtrl::RevealShow()
 {
     m_drawnCheck.Stop();
     m_revealed = true;
+    m_coverKeeper.reset();
     // Above the output and its cover (the show's frame raised on the server at once).
     LetClicksThrough(m_showWindow);
     RaiseShowWindow(m_showWindow);
@@ -711,6 +799,7 @@ void CPPViewCtrl::Uncover()
 {
     m_coverWait.Stop();
     m_coverAskedAt = 0;
+    m_coverKeeper.reset();
     if (!m_curtain)
         return;
     if (Display* display = GdkXDisplay()) {

@@ -29,6 +29,7 @@
 #include <memory>
 #include <vector>
 
+class CCoverKeeper;
 class CMainItem;
 class CPresentationItem;
 class CPdfDocument;
@@ -153,6 +154,7 @@ private:
     bool IsOpeningShow() const { return m_live == Live::Starting || (m_live == Live::Running && !m_revealed); }
     void CoverOutputForShow();
     void FitShowToLayer();
+    CRgbaPicture StillLook();
     void CheckShowDrawn();
     void RevealShow();
     void Uncover();
@@ -213,6 +215,7 @@ private:
     wxTimer m_coverWait;
     wxTimer m_drawnCheck;
     unsigned long m_curtain = 0;   // an X window of its own
+    std::unique_ptr<CCoverKeeper> m_coverKeeper;
     CRgbaPicture m_curtainPicture;
     bool m_revealed = false;
     unsigned long m_redirected = 0;
