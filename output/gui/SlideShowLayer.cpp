@@ -175,6 +175,10 @@ private:
                                         : event.type == ConfigureNotify ? event.xconfigure.window
                                                                         : 0;
                 raise = raise || (window && window != m_cover);
+                // The server keeps what the new window draws from its first picture on,
+                // so that the layer can see the show drawn while the cover hides it.
+                if (event.type == MapNotify && window != m_cover)
+                    XCompositeRedirectWindow(m_display, window, CompositeRedirectAutomatic);
             }
             if (raise) {
                 XRaiseWindow(m_display, m_cover);
@@ -725,17 +729,31 @@ void CPPViewCtrl::CheckShowDrawn()
     // picture of the window's own.
     GdkDisplay* gdk = gdk_display_get_default();
     gdk_x11_display_error_trap_push(gdk);
-    if (m_redirected != m_showWindow) {
-        XCompositeRedirectWindow(display, m_showWindow, CompositeRedirectAutomatic);
-        m_redirected = m_showWindow;
+    // The show's top-level window (a window manager's frame, or the show's own), which
+    // the cover's keeper had the server keep the pictures of since it was shown.
+    ::Window shown = m_showWindow;
+    for (int depth = 0; depth < 8; ++depth) {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, shown, &root, &parent, &children, &count))
+            break;
+        if (children)
+            XFree(children);
+        if (!parent || parent == root)
+            break;
+        shown = parent;
+    }
+    if (m_redirected != shown) {
+        XCompositeRedirectWindow(display, shown, CompositeRedirectAutomatic);
+        m_redirected = shown;
     }
     CRgbaPicture seen;
     XWindowAttributes attributes{};
     int left = 0, top = 0;
     ::Window child = 0;
-    if (XGetWindowAttributes(display, m_showWindow, &attributes) && attributes.map_state == IsViewable &&
-        XTranslateCoordinates(display, m_showWindow, DefaultRootWindow(display), 0, 0, &left, &top, &child)) {
-        const Pixmap pixmap = XCompositeNameWindowPixmap(display, m_showWindow);
+    if (XGetWindowAttributes(display, shown, &attributes) && attributes.map_state == IsViewable &&
+        XTranslateCoordinates(display, shown, DefaultRootWindow(display), 0, 0, &left, &top, &child)) {
+        const Pixmap pixmap = XCompositeNameWindowPixmap(display, shown);
         XSync(display, False);
         if (pixmap) {
             seen = GrabDrawable(display, pixmap, wxRect(0, 0, attributes.width, attributes.height));
