@@ -80,7 +80,8 @@ constexpr int kDrawnTimerId = 4;
 // The output's change into the cue ends before the cover is put up, within this time.
 constexpr int kCoverWaitMs = 3000;
 // The show's first slide is taken as drawn when most points looked at match the cover's
-// picture (the still slide the output shows); it is raised anyway after this time.
+// picture (the still slide the output shows), or when two looks in a row are no longer
+// mostly white; it is raised anyway after this time.
 constexpr double kDrawnShare = 0.8;
 constexpr int kDrawnGiveUpMs = 10000;
 
@@ -629,6 +630,7 @@ void CPPViewCtrl::OnLiveOpened(unsigned token, const ImpressShowOpened& opened)
         LiveStep(CImpressShow::Get().GoTo(m_current - 1, state), state);
     }
     m_revealed = false;
+    m_lastLookDrawn = false;
     m_openedAt = SteadyMs();
     FitShowToLayer();
     if (m_curtain)
@@ -770,7 +772,7 @@ void CPPViewCtrl::CheckShowDrawn()
         // The middle of the window, where the slide is.
         const int w = seen.GetWidth(), h = seen.GetHeight();
         const size_t coverWidth = size_t(m_curtainPicture.GetWidth());
-        int looked = 0, alike = 0;
+        int looked = 0, alike = 0, white = 0;
         for (int y = h / 5; y < h * 4 / 5; y += 12)
             for (int x = w / 5; x < w * 4 / 5; x += 12) {
                 const uint8_t* a = seen.Pixels().data() + (size_t(y) * size_t(w) + size_t(x)) * 4;
@@ -778,8 +780,14 @@ void CPPViewCtrl::CheckShowDrawn()
                     m_curtainPicture.Pixels().data() + (size_t(top + y) * coverWidth + size_t(left + x)) * 4;
                 ++looked;
                 alike += std::abs(a[0] - b[0]) < 48 && std::abs(a[1] - b[1]) < 48 && std::abs(a[2] - b[2]) < 48;
+                white += a[0] > 235 && a[1] > 235 && a[2] > 235;
             }
-        if (looked > 0 && alike >= kDrawnShare * looked) {
+        // Like the still slide, or no longer the office's white of a window not drawn
+        // yet, the same in two looks in a row.
+        const bool drawnLook = looked > 0 && white < looked / 2;
+        const bool drawn = (looked > 0 && alike >= kDrawnShare * looked) || (drawnLook && m_lastLookDrawn);
+        m_lastLookDrawn = drawnLook;
+        if (drawn) {
             RevealShow();
             return;
         }

@@ -218,6 +218,7 @@ private:
     std::unique_ptr<CCoverKeeper> m_coverKeeper;
     CRgbaPicture m_curtainPicture;
     bool m_revealed = false;
+    bool m_lastLookDrawn = false;
     unsigned long m_redirected = 0;
     wxRect m_showRect;             // where the show's window was put, screen coordinates
     bool m_fitted = false;
