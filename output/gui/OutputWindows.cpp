@@ -4,6 +4,7 @@
 #include "output/ItemPicture.h"
 #include "output/MonitorConfig.h"
 #include "output/ScreenCopyThread.h"
+#include "output/gui/KeyedOverShow.h"
 #include "output/gui/PreviewEngine.h"
 #include "output/gui/StageDisplayManager.h"
 
@@ -48,6 +49,7 @@ void CNotikLayer::ResetToKey()
     // surface held two full-screen blocks for as long as no message was up.
     ShowLayer(false);
     SetLayerPicture(CRgbaPicture());
+    FollowKeyedMessageOverShow();
 }
 
 void CNotikLayer::ShowMessage(CMediaItem& message, CMediaItem* second)
@@ -69,6 +71,7 @@ void CNotikLayer::ShowMessage(CMediaItem& message, CMediaItem* second)
     }
     SetLayerPicture(picture);
     ShowLayer(true);
+    FollowKeyedMessageOverShow();
 }
 
 void CNotikLayer::Raise()
@@ -80,6 +83,7 @@ void CNotikLayer::Raise()
     AttachTo(host);
     ShowLayer(true);
     host->RefreshRect(GetLayerPlace(), false);
+    FollowKeyedMessageOverShow();
 }
 
 // ---------------------------------------------------------------- output windows
@@ -289,6 +293,7 @@ void COutputWindows::ReleaseOutput()
 
 void COutputWindows::DestroyWindows()
 {
+    DestroyKeyedMessageOverShow();
     m_cover.Destroy();
     m_coverTop = nullptr;
     if (m_monitor) {
