@@ -21,11 +21,7 @@
 
 #include <dlfcn.h>
 
-#include <chrono>
-
 namespace {
-
-
 
 // The screen's pixels in a rectangle (RGB), and how many of them are lit.
 std::vector<guchar> Screen(const wxRect& rect, int& lit)
