@@ -1,5 +1,7 @@
 #include "media/MediaData.h"
 
+#include "media/FlashCues.h"
+
 #include "media/DvdDrives.h"
 #include "media/MediaClassification.h"
 #include "media/MediaOwner.h"
@@ -424,8 +426,11 @@ void CMediaData::ProbeSource(IMediaOwner* item, int layer)
     case 17: {
         PlayFrom = 0;
         PiconMark = 1;
-        if (cueType == 8)
-            PlayTo = Duration = 0;   // no Flash player on this system: no length to read
+        if (cueType == 8) {
+            // A movie's length is counted in frames, as its play range is.
+            FlashMovieInfo movie;
+            PlayTo = Duration = IsFileLike(SourceType) && ReadFlashMovieInfo(path, movie) ? movie.frames : 0;
+        }
         int width = 0, height = 0;
         GetMainOutputSize(width, height);
         sizeX = width;

@@ -594,7 +594,14 @@ int RenderFlashStill(CRgbaPicture& picture, const CMediaData& data, bool showErr
         const wxString key = FlashThumbnailKey(data.PiconMark, data.LayoutType2);
         if (LoadThumbnailInfo(info, data.Path) && LoadThumbnailImage(data.Path, key, picture))
             return info.m_nPageCount;
-        // No Flash player here to draw a frame with.
+        // The player draws the still in the background; the placeholder stands in
+        // until it is in the cache.
+        if (const FlashStillMaker& maker = TheFlashStillMaker();
+            maker && maker(data.Path, data.PiconMark, data.LayoutType2)) {
+            LoadPlaceholderInto(picture, 232);
+            FlashMovieInfo movie;
+            return ReadFlashMovieInfo(data.Path, movie) ? movie.frames : 0;
+        }
         if (showErrors)
             ShowMediaImageLoadError(data.Path, -1);
     }

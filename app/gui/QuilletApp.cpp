@@ -35,6 +35,7 @@
 #include "media/CaptureDevices.h"
 #include "media/DeviceNotice.h"
 #include "media/MediaEnvironment.h"
+#include "media/FlashCues.h"
 #include "media/PictureFile.h"
 #include "model/ItemClipboard.h"
 #include "model/MediaItem.h"
@@ -269,6 +270,7 @@ int CQuilletApp::OnExit()
     CloseMessageBoxes(MessageBoxClosing::WorkerBoxes);
     const int code = ExitInstance();
     SetPictureDecodedHandler(nullptr);
+    SetFlashStillMaker(nullptr);
     RemoveMonitorConnections();
     StopWatchingForTermination();
     SetMessageBoxPresenter(nullptr);

@@ -19,6 +19,8 @@
 #include "model/MediaItem.h"
 #include "model/TextItem.h"
 #include "output/MonitorConfig.h"
+#include "media/FlashCues.h"
+#include "output/gui/FlashStill.h"
 #include "output/gui/MonitorWnd.h"
 #include "output/gui/OutputWindows.h"
 #include "output/gui/StageDisplayManager.h"
@@ -165,6 +167,15 @@ void AddOutputWindows(CMonitorConfigHooks& hooks)
             });
     });
     CPreviewWnd::SetCaptureDeviceWindows(&FindCaptureDeviceWindow);
+    // A Flash movie's still is drawn by the player in the background: the output and the
+    // previews draw again once it is in the cache.
+    SetFlashStillMaker([](const wxString& path, int frame, int layoutKind) {
+        return RequestFlashStill(path, frame, layoutKind, [] {
+            if (CMonitorWnd* output = Output())
+                output->Repaint();
+            RepaintAllPreviews();
+        });
+    });
     // The stage display takes cues while its window is up.
     SetStageDisplayActiveSource([] {
         const wxFrame* frame = TheStageDisplayManager().GetStageFrame();

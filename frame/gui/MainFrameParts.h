@@ -146,8 +146,9 @@ inline void ApplyPaneOptions(wxAuiPaneInfo& info, int options)
     info.CloseButton(!(options & PaneNoCloseable));
     info.Floatable(!(options & PaneNoFloatable));
     info.CaptionVisible(!(options & PaneNoCaption));
-    // 2 (auto-hide) and 32 have no counterpart: every docked pane may dock again. The menu
-    // button (16) is the window's to draw.
+    // A pane that is not dockable stays where it is docked; once it floats it docks no
+    // more. 2 (auto-hide) has no counterpart; the menu button (16) is the window's to draw.
+    info.Dockable(!(options & PaneNoDockable));
 }
 
 } // namespace mainframe

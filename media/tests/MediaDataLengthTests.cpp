@@ -1,9 +1,15 @@
 // Clip lengths that a source's probe gives: a DVD title through the installed disc
-// probe, none for live inputs and animations.
+// probe, a Flash movie's frames from its header, none for live inputs and movies whose
+// file cannot be read.
 #include "media/MediaData.h"
 #include "media/tests/FakeMediaOwner.h"
+#include "testsupport/HandMadeSwf.h"
+#include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -61,4 +67,20 @@ TEST(MediaDataLength, LiveInputsAndAnimationsHaveNoLength)
     CMediaDataFG disc;
     disc.SetSource(wxS("/media/disc/CHOIR"), kSourceDvd, &video, kLayerForeground);
     EXPECT_EQ(disc.Duration, 0);
+}
+
+TEST(MediaDataLength, FlashMovieLengthIsItsFrameCount)
+{
+    const std::filesystem::path root = testsupport::MakeTempDir("swflength");
+    const std::vector<std::array<uint8_t, 3>> colours(7, {200, 10, 10});
+    for (const bool packed : {false, true}) {
+        const std::filesystem::path file = root / (packed ? "packed.swf" : "plain.swf");
+        std::ofstream(file, std::ios::binary) << testsupport::HandMadeSwf(320, 240, 2, colours, packed);
+        Owner flash(8);
+        CMediaDataFG movie;
+        movie.SetSource(wxString::FromUTF8(file.string()), kSourceFile, &flash, kLayerForeground);
+        EXPECT_EQ(movie.Duration, 7);
+        EXPECT_EQ(movie.PlayTo, 7);
+        EXPECT_EQ(movie.PlayFrom, 0);
+    }
 }

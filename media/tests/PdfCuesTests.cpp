@@ -1,4 +1,3 @@
-#include "media/FlashCues.h"
 #include "media/PdfCues.h"
 #include "media/PictureFile.h"
 #include "media/ThumbnailCache.h"
@@ -297,19 +296,6 @@ TEST(PdfInfoTags, ShortDataRaisesTheArchiveException)
         CPDFInfoTagArray loaded;
         EXPECT_THROW(SerializePdfInfoTags(ar, loaded), CArchiveException);
     }
-}
-
-TEST(FlashCues, KeysAndTheMissingGenerator)
-{
-    EXPECT_EQ(FlashThumbnailKey(25, 3), "25_1");
-    EXPECT_EQ(FlashThumbnailKey(-1, 0), "-1_0");
-    const fs::path root = testsupport::MakeTempDir("swf");
-    WriteAll(root / "movie.swf", "FWS");
-    const wxString out = wxString::FromUTF8((root / "copy.swf").string());
-    EXPECT_EQ(MakeSilentFlashCopy(wxString::FromUTF8((root / "movie.swf").string()), out), 0);
-    EXPECT_FALSE(wxFile::Exists(out));
-    EXPECT_FALSE(fs::exists(fs::temp_directory_path() / "empty.mp3") &&
-                 fs::last_write_time(fs::temp_directory_path() / "empty.mp3") > fs::last_write_time(root / "movie.swf"));
 }
 
 } // namespace

@@ -1,11 +1,16 @@
 #include "output/gui/FlashWnd.h"
 
 #include "base/GlobalHelpers.h"
+#include "media/FlashCues.h"
 #include "media/ImageFilters.h"
 #include "media/PlaceholderPictures.h"
+#include "media/ThumbnailCache.h"
+#include "output/gui/FlashPlayerView.h"
+#include "platform/gui/WebView.h"
 
 #include <wx/app.h>
 #include <wx/dcbuffer.h>
+#include <wx/filefn.h>
 #include <wx/image.h>
 
 namespace {
@@ -45,6 +50,55 @@ CFlashWnd::~CFlashWnd()
     m_rangeTimer.Stop();
 }
 
+bool CFlashWnd::HasPlayer()
+{
+    return CFlashPlayerView::IsAvailable();
+}
+
+void CFlashWnd::SetMuted(bool muted)
+{
+    if (m_player)
+        m_player->SetMuted(muted);
+}
+
+bool CFlashWnd::IsPlaying() const
+{
+    return m_player && m_player->IsPlaying();
+}
+
+int CFlashWnd::TotalFrames() const
+{
+    // Until the player has the movie in, its header tells; a movie the player cannot
+    // play has no frames, as without a player.
+    if (!m_player || m_player->Failed())
+        return 0;
+    return m_player->IsLoaded() ? m_player->GetTotalFrames() : m_headerFrames;
+}
+
+int CFlashWnd::CurrentFrame() const
+{
+    return m_player ? m_player->GetCurrentFrame() : 0;
+}
+
+void CFlashWnd::CacheStill()
+{
+    if (m_stillLayout < 0 || !m_player || !m_player->IsLoaded())
+        return;
+    const int layout = m_stillLayout;
+    m_stillLayout = -1;
+    const int frame = CurrentFrame();
+    const wxString path = m_moviePath;
+    const int frames = TotalFrames();
+    const wxSize size = GetClientSize();
+    m_player->RequestStill(size.x, size.y, [path, frame, layout, frames](const CRgbaPicture& picture) {
+        if (!picture.IsOk() || !SaveThumbnailImage(path, FlashThumbnailKey(frame, layout), picture, true))
+            return;
+        CThumbInfo info;
+        info.m_nPageCount = frames;
+        SaveThumbnailInfo(info, path);
+    });
+}
+
 bool CFlashWnd::CreateContainer(wxWindow* parent, const wxRect& rect, const wxString& moviePath, int scaleMode)
 {
     m_moviePath = moviePath;
@@ -63,14 +117,20 @@ intptr_t CFlashWnd::Send(unsigned message, intptr_t wParam, intptr_t lParam)
     switch (message) {
     case WM_PLAYER_PAUSE_STOP:
         m_rangeTimer.Stop();
+        if (m_player)
+            m_player->Stop(false);
         if (wParam != 0)
             GoToFrame(m_startFrame);
         return 1;
     case WM_FLASH_BACKGROUND:
         m_backgroundColour = uint32_t(wParam);
+        if (m_player)
+            m_player->SetBackground(m_backgroundColour);
         return 1;
     case WM_FLASH_LOOP:
         m_loop = wParam != 0;
+        if (m_player)
+            m_player->SetLoop(m_loop);
         return 1;
     case WM_FLASH_REWIND:
         GoToFrame(m_startFrame);
@@ -87,10 +147,23 @@ intptr_t CFlashWnd::Send(unsigned message, intptr_t wParam, intptr_t lParam)
         return TotalFrames();
     case WM_FLASH_CURRENT_FRAME:
         return CurrentFrame();
-    case WM_FLASH_CREATE_CONTROL:
-        // There is no control to make: the placeholder stands in for it.
+    case WM_FLASH_CREATE_CONTROL: {
         m_loop = false;
+        FlashMovieInfo header;
+        m_headerFrames = ReadFlashMovieInfo(m_moviePath, header) ? header.frames : 0;
+        // Without the player, or without a movie to play, the placeholder stands in.
+        if (wxFileExists(m_moviePath))
+            m_player.reset(CFlashPlayerView::Create(this, m_moviePath, m_scaleMode == 2, false));
+        if (m_player) {
+            m_player->SetChanged([this] { CacheStill(); });
+            Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+                event.Skip();
+                if (m_player)
+                    m_player->SetRect(wxRect(GetClientSize()));
+            });
+        }
         return 1;
+    }
     case WM_FLASH_LOAD: {
         // The sender made the path; it is ours to free.
         std::unique_ptr<wxString> path(reinterpret_cast<wxString*>(wParam));
@@ -99,6 +172,12 @@ intptr_t CFlashWnd::Send(unsigned message, intptr_t wParam, intptr_t lParam)
             m_moviePath = *path;
         m_scaleMode = int(lParam);
         m_loop = false;
+        FlashMovieInfo header;
+        m_headerFrames = ReadFlashMovieInfo(m_moviePath, header) ? header.frames : 0;
+        if (m_player) {
+            m_player->SetLoop(false);
+            m_player->Load(m_moviePath, m_scaleMode == 2);
+        }
         Refresh(false);
         return 1;
     }
@@ -108,12 +187,22 @@ intptr_t CFlashWnd::Send(unsigned message, intptr_t wParam, intptr_t lParam)
         m_repeatCount = int(lParam);
         m_repeatCounter = 0;
         GoToFrame(m_startFrame);
+        if (m_player)
+            m_player->Play();
         m_rangeMode = true;
         StartRangeTimer();
         return 1;
-    case WM_FLASH_CACHE_STILL:
-        // No player draws a still; pictures of Flash cues are the placeholder.
+    case WM_FLASH_CACHE_STILL: {
+        // Without a player no still is drawn: pictures of Flash cues are the placeholder.
+        CThumbInfo info;
+        if (!m_player ||
+            (LoadThumbnailInfo(info, m_moviePath) &&
+             ThumbnailFileExists(m_moviePath, FlashThumbnailKey(int(wParam), int(lParam)))))
+            return 1;
+        m_stillLayout = int(lParam);
+        CacheStill();
         return 1;
+    }
     case WM_PLAYER_CLOSE:
         if (!m_closed) {
             m_closed = true;
@@ -128,15 +217,24 @@ intptr_t CFlashWnd::Send(unsigned message, intptr_t wParam, intptr_t lParam)
     }
 }
 
-void CFlashWnd::GoToFrame(int /*frame*/)
+void CFlashWnd::GoToFrame(int frame)
 {
-    // A player without a movie stays on frame 0.
+    // The player goes to the first frame only (it loads the movie again); without a
+    // player the frame stays 0.
+    if (!m_player || frame != 0 || CurrentFrame() == 0)
+        return;
+    const bool playing = IsPlaying();
+    m_player->Stop(true);
+    if (playing)
+        m_player->Play();
 }
 
 void CFlashWnd::Play()
 {
     if (RangeEndReached())
         GoToFrame(m_startFrame);
+    if (m_player)
+        m_player->Play();
     if (m_rangeMode)
         StartRangeTimer();
 }
@@ -147,6 +245,9 @@ bool CFlashWnd::RangeEndReached() const
     // waiting for it would hold the cue forever.
     if (TotalFrames() == 0)
         return true;
+    // A movie the player is still opening has not begun.
+    if (m_player && !m_player->IsLoaded())
+        return false;
     if (m_endFrame > 0)
         return CurrentFrame() >= m_endFrame - 1;
     return CurrentFrame() >= TotalFrames() - 1;
@@ -170,6 +271,8 @@ void CFlashWnd::OnRangeTimer()
     if (m_repeatCount != 0 && m_repeatCounter >= m_repeatCount - 1) {
         m_repeatCounter = 0;
         m_rangeTimer.Stop();
+        if (m_player)
+            m_player->Stop(false);
         if (wxWindow* parent = GetParent()) {
             // The end of a clip, as the media handles report it; the container is the
             // event's object.
@@ -189,6 +292,8 @@ void CFlashWnd::OnPaint(wxPaintEvent&)
     wxAutoBufferedPaintDC dc(this);
     dc.SetBackground(*wxBLACK_BRUSH);
     dc.Clear();
+    if (m_player)
+        return; // the player's view covers the container
     const wxSize size = GetClientSize();
     if (size.x <= 0 || size.y <= 0)
         return;

@@ -1,9 +1,10 @@
-// The Flash container of a media layer. No Flash player exists on this system, so the
-// container answers as a player without a movie (never playing, no frames) and shows
-// the Flash placeholder with a notice. It keeps the container's messages, its frame
-// range timer and its end-of-range report, so the layers drive it as they would a
-// player. It lives on the user-interface thread, where every window of the toolkit
-// lives.
+// The Flash container of a media layer: the Flash player's view over the container
+// (output/gui/FlashPlayerView.h). Without the player's files or the browser engine the
+// container answers as a player without a movie (never playing, no frames) and shows the
+// Flash placeholder with a notice. The layers drive it by the container's messages; its
+// frame range timer reports the end of a range. It lives on the user-interface thread,
+// where every window of the toolkit lives (the player itself runs in the engine's page
+// process, so a slow movie does not hold the program).
 #pragma once
 
 #include "output/MotionManager.h"
@@ -13,6 +14,9 @@
 #include <wx/window.h>
 
 #include <cstdint>
+#include <memory>
+
+class CFlashPlayerView;
 
 // Messages of the container, besides those of output/MotionManager.h.
 enum : unsigned {
@@ -33,6 +37,8 @@ constexpr int kFlashRangeTimerMs = 500;
 class CFlashWnd : public wxWindow, public IPlayerWindow {
 public:
     CFlashWnd();
+    // Whether movies play here (else the placeholder stands in).
+    static bool HasPlayer();
     ~CFlashWnd() override;
 
     // Creates the container as a visible child of the parent at the rectangle (the
@@ -49,12 +55,16 @@ public:
     bool IsRangeMode() const { return m_rangeMode; }
     int GetRepeatCounter() const { return m_repeatCounter; }
     const wxString& GetMoviePath() const { return m_moviePath; }
+    // The movie's sound: on, or off as the cue's options ask.
+    void SetMuted(bool muted);
+    // The player's view, or null where the placeholder stands in.
+    CFlashPlayerView* GetPlayer() const { return m_player.get(); }
 
 private:
-    // The player's answers: there is no movie.
-    bool IsPlaying() const { return false; }
-    int TotalFrames() const { return 0; }
-    int CurrentFrame() const { return 0; }
+    bool IsPlaying() const;
+    int TotalFrames() const;
+    int CurrentFrame() const;
+    void CacheStill();
     void GoToFrame(int frame);
     void Play();
     bool RangeEndReached() const;
@@ -73,6 +83,9 @@ private:
     bool m_loop = false;
     uint32_t m_backgroundColour = 0;
     bool m_closed = false;
+    std::unique_ptr<CFlashPlayerView> m_player;
+    int m_headerFrames = 0;      // the movie's frames by its header, until the player tells
+    int m_stillLayout = -1;      // a still to cache once the movie is in: its layout kind
     wxTimer m_rangeTimer;
     // The placeholder as last fitted to the window.
     wxBitmap m_placeholder;

@@ -145,6 +145,8 @@ bool CPreviewWnd::ShowFlashLayer(CMediaData& media, int layerIndex, uint32_t fla
         return true;
     }
     layer.m_playerWindow = player;
+    // The movie's sound follows the cue's mute option.
+    player->SetMuted(media.Mute != 0);
     layer.m_clipLength = LONG(player->Send(WM_FLASH_FRAME_COUNT, 0, 0));
     layer.m_playFrom = 0;
     if (media.PlayTo < 2)

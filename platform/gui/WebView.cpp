@@ -223,6 +223,18 @@ bool CWebView::RunScript(const wxString& script, wxString* result) const
     return m_view && m_view->RunScript(script, result);
 }
 
+void CWebView::RunScriptLater(const wxString& script)
+{
+    if (m_view)
+        m_view->RunScriptLater(script);
+}
+
+void CWebView::AllowFileAccess()
+{
+    if (m_view)
+        m_view->AllowFileAccess();
+}
+
 bool CWebView::CanGoBack() const
 {
     return m_view && m_view->CanGoBack();

@@ -82,6 +82,10 @@ public:
     // The engine's title of the page, else the document's own (a busy engine tells it late).
     wxString GetCurrentTitle() const;
     bool RunScript(const wxString& script, wxString* result = nullptr) const;
+    // Starts a script without waiting for it (its result is dropped).
+    void RunScriptLater(const wxString& script);
+    // A page from a file may read the files beside it.
+    void AllowFileAccess();
     bool CanGoBack() const;
     bool CanGoForward() const;
     void GoBack();

@@ -18,7 +18,7 @@ inline constexpr char kFactorySymbol[] = "CantivoWebViewFactory";
 // Its file, in the program's own folder.
 inline constexpr char kModuleFileName[] = "libcantivo_webview.so";
 // Raised whenever the classes below change, so a module from another build is refused.
-inline constexpr int kInterfaceVersion = 2;
+inline constexpr int kInterfaceVersion = 3;
 
 // What the engine tells of one view, on the user-interface thread.
 class IHost {
@@ -51,6 +51,10 @@ public:
     virtual wxString GetCurrentTitle() const = 0;
     // Runs a script in the page and waits for it; its result as text.
     virtual bool RunScript(const wxString& script, wxString* result) = 0;
+    // Starts a script in the page without waiting for it; its result is dropped.
+    virtual void RunScriptLater(const wxString& script) = 0;
+    // Lets a page from a file read the files beside it (its scripts' fetches).
+    virtual void AllowFileAccess() = 0;
     virtual bool CanGoBack() const = 0;
     virtual bool CanGoForward() const = 0;
     virtual void GoBack() = 0;

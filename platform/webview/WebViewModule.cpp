@@ -135,8 +135,14 @@ public:
 
     ~View() override
     {
-        if (m_web)
-            delete m_web.get();
+        if (!m_web)
+            return;
+        // The engine's view can outlive the toolkit's (a script still running holds it):
+        // the page's messages must not reach the toolkit's view once it is gone.
+        if (WebKitWebView* view = Engine())
+            g_signal_handlers_disconnect_matched(webkit_web_view_get_user_content_manager(view), G_SIGNAL_MATCH_DATA,
+                                                 0, 0, nullptr, nullptr, m_web.get());
+        delete m_web.get();
     }
 
     wxWindow* GetWindow() override { return m_web; }
@@ -174,6 +180,21 @@ public:
         else if (result)
             *result = call.output;
         return call.succeeded;
+    }
+    void RunScriptLater(const wxString& script) override
+    {
+        // Straight to the engine without an answer: the toolkit's form answers through the
+        // view, which may be gone by then.
+        if (WebKitWebView* view = Engine())
+            webkit_web_view_evaluate_javascript(view, script.utf8_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                                nullptr);
+    }
+    void AllowFileAccess() override
+    {
+        if (WebKitWebView* view = Engine()) {
+            WebKitSettings* settings = webkit_web_view_get_settings(view);
+            webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
+        }
     }
     bool CanGoBack() const override { return m_web && m_web->CanGoBack() && !BackIsStartPage(); }
     bool CanGoForward() const override { return m_web && m_web->CanGoForward(); }

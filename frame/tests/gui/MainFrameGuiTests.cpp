@@ -210,6 +210,36 @@ TEST_F(MainFrameTest, PanesComeOnlyFromRegisteredClasses)
     Close(frame);
 }
 
+// The pane options: a pane that is "not dockable once floating" opens docked, stays
+// docked when the layout is laid out again, and floated it may dock nowhere.
+TEST_F(MainFrameTest, PaneOptionsReachThePanes)
+{
+    PaneClasses classes;
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame->CreatePane(5024, DockLeft, 0, PaneNoDockable | PaneNoCloseable), nullptr);
+    ASSERT_NE(frame->CreatePane(5094, DockLeft, 0, 0), nullptr);
+    frame->GetDockingPaneManager().Update();
+    wxTheApp->Yield(true);
+    const wxAuiPaneInfo* fixed = frame->FindDockingPane(5024);
+    const wxAuiPaneInfo* free = frame->FindDockingPane(5094);
+    ASSERT_TRUE(fixed && free);
+    EXPECT_TRUE(fixed->IsDocked());
+    EXPECT_FALSE(fixed->IsDockable());
+    EXPECT_FALSE(fixed->HasCloseButton());
+    EXPECT_TRUE(fixed->IsFloatable());
+    EXPECT_TRUE(free->IsDockable());
+    EXPECT_TRUE(free->HasCloseButton());
+    // Floated, it is floating and cannot be docked by dragging to any side.
+    frame->FindDockingPane(5024)->Float();
+    frame->GetDockingPaneManager().Update();
+    wxTheApp->Yield(true);
+    fixed = frame->FindDockingPane(5024);
+    EXPECT_TRUE(fixed->IsFloating());
+    EXPECT_FALSE(fixed->IsLeftDockable() || fixed->IsRightDockable() || fixed->IsTopDockable() ||
+                 fixed->IsBottomDockable());
+    Close(frame);
+}
+
 TEST_F(MainFrameTest, NowPlayingMovesARepeatedSlotToTheTop)
 {
     CMainFrame* frame = Start();

@@ -1,8 +1,8 @@
 // Run under output/tests/xdummy-run.sh: a video cue fired to the output on the second
 // display (1280x720 at 1920,0) plays there, through the real video control module.
-#include "output/gui/MonitorDisplays.h"
 #include "output/gui/MonitorWnd.h"
 #include "output/gui/OutputWindows.h"
+#include "output/tests/multimonitor/SecondDisplayOutput.h"
 
 #include "model/ItemFactory.h"
 #include "model/MediaItem.h"
@@ -28,21 +28,6 @@
 #include <string>
 
 namespace {
-
-template <class Condition>
-bool IterateUntil(Condition done, int ms = 15000)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until) {
-        while (gtk_events_pending())
-            gtk_main_iteration_do(false);
-        wxTheApp->ProcessPendingEvents();
-        if (done())
-            return true;
-        g_usleep(10000);
-    }
-    return false;
-}
 
 // Visits the screen's pixels (RGB) in a rectangle, every `step`th pixel of every
 // `step`th row; false when the screen cannot be read.
@@ -136,20 +121,7 @@ protected:
             GTEST_SKIP() << skip;
         MessageBoxTestMode::Enable(true);
 
-        CMonitorConfig& config = TheMonitorConfig();
-        CMonitorConfigHooks hooks;
-        UseSystemDisplays(hooks);
-        CDisplayOptions stored;
-        stored.MainEnable = 1;
-        stored.MonitorRole = {1, 2, 0, 0, 0, 0, 0, 0, 0};
-        hooks.reloadOptions = [stored](CDisplayOptions& o) { o = stored; };
-        hooks.layOutOutputWindows = [](int) { TheOutputWindows().CreateOutputWindows(); };
-        config.SetHooks(hooks);
-        config.Refresh();
-        config.SetDisplayMode(2);
-        wxFrame* output = TheOutputWindows().GetOutputFrame();
-        ASSERT_NE(output, nullptr);
-        ASSERT_TRUE(IterateUntil([&] { return output->IsShown() && output->GetScreenRect() == kDisplay; }));
+        ASSERT_NE(testsupport::ShowOutputOnSecondDisplay(), nullptr);
         m_monitor = TheOutputWindows().GetMonitorWindow();
     }
     void TearDown() override
@@ -173,18 +145,18 @@ protected:
     {
         int lit = 0;
         std::vector<guchar> first;
-        ASSERT_TRUE(IterateUntil([&] {
+        ASSERT_TRUE(testsupport::IterateUntil([&] {
             first = Screen(kDisplay, lit);
             return lit > kDisplay.width * kDisplay.height / 2;
         })) << "the output display stays black";
-        EXPECT_TRUE(IterateUntil([&] {
+        EXPECT_TRUE(testsupport::IterateUntil([&] {
             const std::vector<guchar> later = Screen(kDisplay, lit);
             return lit > kDisplay.width * kDisplay.height / 2 && later != first;
         })) << "the output display keeps one still picture";
         EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
     }
 
-    static inline const wxRect kDisplay{1920, 0, 1280, 720};
+    static inline const wxRect kDisplay = testsupport::kSecondDisplay;
     std::string m_folder;
     std::string m_path;
     CMonitorWnd* m_monitor = nullptr;
@@ -205,7 +177,7 @@ TEST_F(VideoOnOutput, AVideoFiredAfterATextCuePlays)
     std::unique_ptr<CMainItem> cue = VideoCue(31);
     ASSERT_TRUE(text && cue);
     m_monitor->ShowItem(text.get(), FIRE_SOURCE_CUE_MANAGER, nullptr, 0, 0, 0);
-    IterateUntil([] { return false; }, 300);
+    testsupport::IterateUntil([] { return false; }, 300);
     m_monitor->ShowItem(cue.get(), FIRE_SOURCE_CUE_MANAGER, nullptr, 0, 0, 0);
     ExpectVideoPlays();
 }
@@ -244,7 +216,7 @@ TEST_F(VideoOnOutput, AVideoDissolvesFromWordsAPictureOrAVideoWithoutBlack)
         SCOPED_TRACE(c.name);
         m_monitor->ShowItem(nullptr, FIRE_SOURCE_CLEAR, nullptr, 0, 0, 0);
         m_monitor->ShowItem(c.item, FIRE_SOURCE_CUE_MANAGER, nullptr, 0, 0, 0);
-        IterateUntil([] { return false; }, 1500);
+        testsupport::IterateUntil([] { return false; }, 1500);
         const ScreenLook before = Look(kDisplay);
         ASSERT_GT(before.lit, 0.002) << "nothing shows before the video";
         std::unique_ptr<CMainItem> cue = VideoCue(43);
