@@ -188,6 +188,12 @@ void CSPFileDialog::GiveLocationTheKeys()
     GtkWidget* chooser = FindFileChooser(static_cast<GtkWidget*>(m_fileCtrl->GetHandle()));
     if (!chooser)
         return;
+    // A path already being typed into the chooser stays as it is.
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(GetHandle()));
+    if (focus && GTK_IS_ENTRY(focus))
+        for (GtkWidget* up = focus; up; up = gtk_widget_get_parent(up))
+            if (up == chooser)
+                return;
     if (gtk_file_chooser_get_action(GTK_FILE_CHOOSER(chooser)) == GTK_FILE_CHOOSER_ACTION_OPEN)
         g_signal_emit_by_name(chooser, "location-popup", "");
     else
