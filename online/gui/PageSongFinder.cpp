@@ -338,7 +338,7 @@ void CPageSongFinder::SaveDeckState()
     if (!profile)
         return;
     FinderSavedState state;
-    state.lookFor = m_barSearch ? std::max(0, m_barSearch->GetSelection()) : 0;
+    state.lookFor = m_barSearch ? std::max(0, m_barSearch->ChosenEntry()) : 0;
     state.group = m_source.GetCurSel();
     state.columnStyle = m_columnStyle;
     WriteFinderState(*profile, state);

@@ -51,9 +51,9 @@ CSearchComboBox::CSearchComboBox(wxWindow* parent, wxWindowID id, int width)
     });
 }
 
-int CSearchComboBox::GetSelection() const
+int CSearchComboBox::ChosenEntry() const
 {
-    const int selection = wxComboBox::GetSelection();
+    const int selection = GetSelection();
     if (selection == wxNOT_FOUND && GetCount() > 0 && !GetHint().empty() && GetValue().empty() &&
         GetString(0) == GetHint())
         return 0;

@@ -22,9 +22,10 @@ void UsePlaceholderHint(wxComboBox* box, const wxString& placeholder);
 class CSearchComboBox : public wxComboBox {
 public:
     CSearchComboBox(wxWindow* parent, wxWindowID id, int width);
-    // An empty box showing the placeholder's hint has the placeholder entry (0) chosen.
-    using wxComboBox::GetSelection;
-    int GetSelection() const override;
+    // The chosen entry: the list's selection, or the placeholder entry (0) while the box is
+    // empty showing its hint. (Not the toolkit's GetSelection: the toolkit asks that one
+    // itself and would take an empty box for a choice.)
+    int ChosenEntry() const;
     void ShowTextAsTooltip();
     void SearchNow();
 
