@@ -56,7 +56,8 @@ int ClampLookFor(int lookFor, int entryCount);
 // The search history: section "Songs Look For MRU", prefix "item", the fixed first entry.
 inline constexpr const char* kFinderHistorySection = "Songs Look For MRU";
 inline constexpr const char* kFinderHistoryPrefix = "item";
-inline constexpr const char* kFinderSearchHere = "(Search Here)";
+// Its text is string 60238 "(Search Here)", shown as the search box's hint.
+inline constexpr unsigned kFinderSearchHereText = 60238;
 inline int FinderHistorySize(int mode)
 {
     return mode == FinderDeck ? 20 : 10;

@@ -285,9 +285,9 @@ std::vector<SongListColumn> DeckColumns(IProfileValues* profile, int dpi)
         return profile ? profile->GetProfileInt(kVerselSection, key, scaled) : scaled;
     };
     return {{wxString(), 23},
-            {"Title", width("ColWidth1", 150)},
-            {"ID", width("ColWidth2", 80)},
-            {"Date Modified", width("ColWidth3", 100)}};
+            {LoadResString(51810), width("ColWidth1", 150)},
+            {LoadResString(51811), width("ColWidth2", 80)},
+            {LoadResString(50237), width("ColWidth3", 100)}};
 }
 
 void SaveDeckColumnWidths(IProfileValues& profile, int width1, int width2, int width3)
@@ -301,7 +301,7 @@ std::vector<SongListColumn> TwoColumnColumns(int clientWidth, int scrollBarWidth
 {
     const int w = clientWidth - scrollBarWidth;
     const int first = MulDiv(w, 33, 50);
-    return {{"Title", first}, {"ID", w - first + (listKind == 1 ? 17 : 0)}};
+    return {{LoadResString(51810), first}, {LoadResString(51811), w - first + (listKind == 1 ? 17 : 0)}};
 }
 
 unsigned SearchFieldsFromMask(unsigned mask)

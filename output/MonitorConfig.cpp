@@ -325,6 +325,13 @@ void CMonitorConfig::NormalizeRoles()
             o.OverlaySizeCy = info->m_rcMonitor.Height();
         }
     }
+    // A display holding the main role is the size the output was last shown at: it is kept
+    // as the intended resolution, so with that display gone (one monitor) the output keeps
+    // its shape and text laid out for it is not taken for another shape's.
+    if (const CMonitorInfo* main = GetMonitorByRole(ROLE_MAIN)) {
+        o.MainDisplayCx = main->m_rcMonitor.Width();
+        o.MainDisplayCy = main->m_rcMonitor.Height();
+    }
     for (auto [cx, cy] : {std::pair{&o.MainDisplayCx, &o.MainDisplayCy}, std::pair{&o.StageDisplayCx, &o.StageDisplayCy}}) {
         const MonitorSize clamped = ClampWindowSize({*cx, *cy});
         *cx = clamped.cx;

@@ -4,6 +4,7 @@
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/html/helpctrl.h>
@@ -11,11 +12,14 @@
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlfilt.h>
 #include <wx/html/htmlwin.h>
+#include <wx/splitter.h>
 #include <wx/toolbar.h>
+#include <wx/treectrl.h>
 #include <wx/toplevel.h>
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -32,6 +36,8 @@ const std::pair<const char*, const char*> kSpanishLabels[] = {
     {"Search in all books", "Buscar en todos los libros"},
     {"Show/hide navigation panel", "Mostrar u ocultar el panel de navegaci\xC3\xB3n"},
     {"Go back", "Atr\xC3\xA1s"},
+    {"Done", "Listo"},
+    {"Connecting...", "Conectando..."},
     {"Go forward", "Adelante"},
     {"Go one level up in document hierarchy", "Subir un nivel"},
     {"Previous page", "P\xC3\xA1gina anterior"},
@@ -112,6 +118,46 @@ bool OtherWindowKeepsProgram(const wxWindow& self)
     return false;
 }
 
+int WidestTitle(wxTreeCtrl& tree, const wxTreeItemId& item, int depth)
+{
+    int widest = 0;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = tree.GetFirstChild(item, cookie); child.IsOk(); child = tree.GetNextChild(item, cookie)) {
+        const int own = tree.GetTextExtent(tree.GetItemText(child)).x + depth * int(tree.GetIndent());
+        widest = std::max({widest, own, WidestTitle(tree, child, depth + 1)});
+    }
+    return widest;
+}
+
+// The contents tree as wide as its longest title (within two fifths of the window), so no title
+// is cut at the tree's edge.
+void WidenContentsForTitles(wxHtmlHelpFrame& frame)
+{
+    wxHtmlHelpWindow* window = frame.GetHelpWindow();
+    wxTreeCtrl* tree = window ? window->GetTreeCtrl() : nullptr;
+    wxSplitterWindow* splitter = window ? window->GetSplitterWindow() : nullptr;
+    if (!tree || !splitter || !tree->GetRootItem().IsOk())
+        return;
+    // Room for the expander, the book's pictures, the tree's margins and its scroll bar.
+    const int wanted = WidestTitle(*tree, tree->GetRootItem(), 1) + frame.FromDIP(90);
+    const int most = splitter->GetClientSize().x * 2 / 5;
+    if (splitter->GetSashPosition() < wanted)
+        splitter->SetSashPosition(std::min(wanted, most));
+}
+
+// The page window writes its status in English into the frame's status bar.
+class CBookFrame : public wxHtmlHelpFrame {
+public:
+    CBookFrame(wxHtmlHelpData* data, bool spanish) : wxHtmlHelpFrame(data), m_spanish(spanish) {}
+    void SetStatusText(const wxString& text, int number = 0) override
+    {
+        wxHtmlHelpFrame::SetStatusText(m_spanish ? Spanish(text) : text, number);
+    }
+
+private:
+    bool m_spanish;
+};
+
 class CBookController : public wxHtmlHelpController {
 public:
     // No bookmarks: the window keeps no settings between runs, so they would not last.
@@ -135,7 +181,13 @@ public:
 protected:
     wxHtmlHelpFrame* CreateHelpFrame(wxHtmlHelpData* data) override
     {
-        wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
+        // As the toolkit makes it, with the page window's status ("Done") in the language.
+        wxHtmlHelpFrame* frame = new CBookFrame(data, m_spanish);
+        frame->SetController(this);
+        frame->SetTitleFormat(m_titleFormat);
+        frame->Create(m_parentWindow, wxID_ANY, wxString(), m_FrameStyle, m_Config, m_ConfigRoot);
+        frame->SetShouldPreventAppExit(m_shouldPreventAppExit);
+        m_helpFrame = frame;
         // A window group of its own: the help opened from a modal dialog takes the
         // mouse and keys, and the dialog keeps them too, so the reader can go back and
         // forth between the two.
@@ -165,6 +217,7 @@ protected:
         // in no room at all when the window first shows.
         frame->SetSize(frame->FromDIP(wxSize(960, 700)));
         frame->Layout();
+        WidenContentsForTitles(*frame);
         if (wxBookCtrlBase* tabs = FindBookCtrl(*frame)) {
             const wxSize room = tabs->GetCurrentPage() ? tabs->GetCurrentPage()->GetSize() : tabs->GetClientSize();
             for (size_t i = 0; i < tabs->GetPageCount(); ++i) {
@@ -217,9 +270,54 @@ bool CHelpBookWindow::Open()
     return true;
 }
 
-void CHelpBookWindow::Raise()
+wxRect PlaceBeside(const wxRect& caller, const wxSize& size, const wxRect& area)
+{
+    const int roomRight = area.GetRight() - caller.GetRight();
+    const int roomLeft = caller.GetLeft() - area.GetLeft();
+    int x;
+    if (roomRight >= size.x)
+        x = caller.GetRight() + 1;
+    else if (roomLeft >= size.x)
+        x = caller.GetLeft() - size.x;
+    else
+        x = roomRight >= roomLeft ? area.GetRight() + 1 - size.x : area.GetLeft();
+    const int y = std::max(area.GetTop(), std::min(caller.GetTop(), area.GetBottom() + 1 - size.y));
+    return wxRect(wxPoint(std::max(x, area.GetLeft()), y), size);
+}
+
+namespace {
+// The window the help is asked from: the one that has the keys, else the program's active
+// window; taken before the help window shows and takes them.
+wxWindow* HelpCaller()
+{
+    if (wxWindow* focus = wxWindow::FindFocus())
+        return wxGetTopLevelParent(focus);
+    if (wxWindow* active = wxGetActiveWindow())
+        return wxGetTopLevelParent(active);
+    return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+}
+} // namespace
+
+void CHelpBookWindow::PlaceBesideCaller(wxFrame& frame, wxWindow* caller)
+{
+    if (m_placed)
+        return;
+    m_placed = true;
+    if (!caller || caller == &frame || !caller->IsShown())
+        return;
+    const wxRect callerRect = caller->GetScreenRect();
+    const int index = wxDisplay::GetFromWindow(caller);
+    const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
+    wxSize size = frame.GetSize();
+    size.x = std::min(size.x, area.width);
+    size.y = std::min(size.y, area.height);
+    frame.SetSize(PlaceBeside(callerRect, size, area));
+}
+
+void CHelpBookWindow::Raise(wxWindow* caller)
 {
     if (wxFrame* frame = GetFrame()) {
+        PlaceBesideCaller(*frame, caller);
         frame->Show();
         frame->Raise();
     }
@@ -237,10 +335,11 @@ bool CHelpBookWindow::ShowPage(const wxString& page)
 {
     if (!Open())
         return false;
+    wxWindow* caller = HelpCaller();
     auto& controller = static_cast<CBookController&>(*m_controller);
     if (page.empty() || !controller.ShowPage(page))
         controller.ShowPage(m_project.defaultTopic);
-    Raise();
+    Raise(caller);
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/HelpBook.h"
 
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 #include <cstdint>
@@ -11,6 +12,12 @@
 
 class wxHtmlHelpController;
 class wxFrame;
+class wxWindow;
+
+// Where a window of `size` goes beside `caller` inside `area` (the caller's display): to
+// its right, else to its left, else against the side of the area with more room; its top
+// level with the caller's as far as the area allows.
+wxRect PlaceBeside(const wxRect& caller, const wxSize& size, const wxRect& area);
 
 class CHelpBookWindow {
 public:
@@ -33,10 +40,14 @@ public:
 
 private:
     bool Open();
-    void Raise();
+    void Raise(wxWindow* caller);
+    // The first time the window shows it goes beside the window the help was asked from;
+    // after that it stays where the reader left it.
+    void PlaceBesideCaller(wxFrame& frame, wxWindow* caller);
 
     wxString m_bookPath;
     bool m_spanish;
     std::unique_ptr<wxHtmlHelpController> m_controller;
     HelpBookProject m_project;
+    bool m_placed = false;
 };

@@ -11,7 +11,23 @@
 
 #include <unistd.h>
 
+#include <gtk/gtk.h>
+
 namespace {
+
+GtkWidget* FindFileChooser(GtkWidget* widget)
+{
+    if (!widget || GTK_IS_FILE_CHOOSER_WIDGET(widget))
+        return widget;
+    GtkWidget* found = nullptr;
+    if (GTK_IS_CONTAINER(widget)) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+        for (GList* child = children; child && !found; child = child->next)
+            found = FindFileChooser(GTK_WIDGET(child->data));
+        g_list_free(children);
+    }
+    return found;
+}
 
 FileDialogFolders& Folders()
 {
@@ -161,7 +177,27 @@ int CSPFileDialog::DoModal()
 {
     BuildControls();
     OnInitDone();
+    CallAfter([this] { GiveLocationTheKeys(); });
     return ShowModal() == wxID_OK ? wxID_OK : wxID_CANCEL;
+}
+
+void CSPFileDialog::GiveLocationTheKeys()
+{
+    // Without this the keys stay on the dialog's button until a click into the list: the
+    // chooser's own keys (Ctrl+L) and a typed path do nothing in the first chooser shown.
+    GtkWidget* chooser = FindFileChooser(static_cast<GtkWidget*>(m_fileCtrl->GetHandle()));
+    if (!chooser)
+        return;
+    // A path already being typed into the chooser stays as it is.
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(GetHandle()));
+    if (focus && GTK_IS_ENTRY(focus))
+        for (GtkWidget* up = focus; up; up = gtk_widget_get_parent(up))
+            if (up == chooser)
+                return;
+    if (gtk_file_chooser_get_action(GTK_FILE_CHOOSER(chooser)) == GTK_FILE_CHOOSER_ACTION_OPEN)
+        g_signal_emit_by_name(chooser, "location-popup", "");
+    else
+        gtk_widget_child_focus(chooser, GTK_DIR_TAB_FORWARD);
 }
 
 void CSPFileDialog::OnOk()

@@ -102,6 +102,8 @@ protected:
 private:
     void BuildControls();
     void OnOk();
+    // The chooser's place to type a path takes the keys as the dialog shows.
+    void GiveLocationTheKeys();
 };
 
 // The open dialog of one file kind (the kind is the id of its title string): it offers

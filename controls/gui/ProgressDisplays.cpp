@@ -117,6 +117,16 @@ CProgressDialog::CProgressDialog(wxWindow* parent, const wxString& title, const 
     top->Add(m_stop, wxSizerFlags().Center().Border());
     m_stop->Show(canStop);
     SetSizerAndFit(top);
+    // Wide enough for its whole caption (a file's name in it): the window manager would
+    // cut a long one out of the middle of a word. Room for the caption's buttons too.
+    wxFont captionFont = GetFont();
+    captionFont.MakeBold();
+    int textWidth = 0;
+    int textHeight = 0;
+    GetTextExtent(GetTitle(), &textWidth, &textHeight, nullptr, nullptr, &captionFont);
+    const int captionWidth = textWidth + FromDIP(120);
+    if (GetSize().x < captionWidth)
+        SetSize(wxSize(captionWidth, GetSize().y));
     SetEscapeId(wxID_NONE);
 
     m_stop->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnStop(); });

@@ -1,5 +1,6 @@
 #include "controls/gui/TitleBarGroup.h"
 
+#include "base/GlobalHelpers.h"
 #include "controls/gui/BaseDialog.h"
 #include "controls/gui/CommandPictures.h"
 #include "controls/gui/SmallControls.h"
@@ -63,7 +64,7 @@ wxFont CTitleBarGroup::GetTitleFont(wxWindow* window)
 
 void CTitleBarGroup::CreateTitleBar(wxWindow* host, const TitleBarIds& ids, const wxString& hint)
 {
-    m_hint = new CColorStatic(host, ids.hint, hint);
+    m_hint = new CColorStatic(host, ids.hint, hint.empty() ? LoadResString(76001) : hint);
     m_first = new wxButton(host, ids.first, wxString(), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
     m_drag = new CDragenButton(host, ids.drag);
     m_second = new wxButton(host, ids.second, wxString(), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
@@ -118,14 +119,14 @@ void CTitleBarGroup::ShowDragTitle(bool show, int mode)
     m_dragRect = m_drag->GetRect();
     m_titleMode = mode == 1 ? 1 : 2;
     if (mode == 1) {
-        m_hint->SetLabel("Drag song title to script to insert.");
+        m_hint->SetLabel(LoadResString(76001));
         m_hint->Show(show);
         m_drag->Show(show);
         SetDragPicture(1);
         const SpanX span = DragButtonSpan(true, first.GetLeft(), first.GetRight(), second.GetLeft(), second.GetRight());
         m_drag->SetSize(span.left, m_dragRect.y, std::max(0, span.right - span.left + 1), m_dragRect.height);
     } else {
-        m_hint->SetLabel("Drag plan title to script to insert");
+        m_hint->SetLabel(LoadResString(76002));
         SetDragPicture(2);
         const SpanX span = DragButtonSpan(false, first.GetLeft(), first.GetRight(), second.GetLeft(), second.GetRight());
         m_drag->SetSize(span.left, m_dragRect.y, std::max(0, span.right - span.left + 1), m_dragRect.height);

@@ -48,9 +48,9 @@ public:
     CTitleBarGroup() = default;
     virtual ~CTitleBarGroup() = default;
 
-    // Makes the controls on the host window.
-    void CreateTitleBar(wxWindow* host, const TitleBarIds& ids = TitleBarIds(),
-                        const wxString& hint = wxS("Drag song title to script to insert."));
+    // Makes the controls on the host window; an empty hint is the song's ("Drag song title
+    // to script to insert.").
+    void CreateTitleBar(wxWindow* host, const TitleBarIds& ids = TitleBarIds(), const wxString& hint = wxString());
     void InitTitleBar();
     // mode 0: show or hide the drag button and hint; 1 a song; other values a plan.
     void ShowDragTitle(bool show, int mode);

@@ -241,7 +241,7 @@ CBiblePicker::CBiblePicker(wxWindow* parent, CBibleBookList& books, wxComboCtrl*
     : wxPanel(parent, 357), m_books(books), m_combo(combo), m_owner(owner)
 {
     m_prompt = new wxStaticText(this, 1648, StringTable::Load(kPickBook));
-    m_back = new CIconButton(this, 1377, wxT("<< Back"));
+    m_back = new CIconButton(this, 1377, StringTable::Load(76003));
     m_back->SetToolTip(StringTable::Load(kBackTip));
     m_back->SetShowText(true);
     m_back->Disable();

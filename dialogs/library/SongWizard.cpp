@@ -312,7 +312,9 @@ CSongWizardAddAuthor::CSongWizardAddAuthor(CLyricItem* song, wxWindow* parent) :
     const int gap = FromDIP(6);
     m_author = new wxTextCtrl(this, IDC_AUTHOR, wxString(), wxDefaultPosition, FromDIP(wxSize(300, -1)));
     m_copyright = new wxTextCtrl(this, IDC_COPYRIGHT);
-    auto* symbol = new wxButton(this, IDC_COPYRIGHT_SYMBOL, "C", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    // The button shows the sign it inserts.
+    auto* symbol = new wxButton(this, IDC_COPYRIGHT_SYMBOL, wxString::FromUTF8("\xC2\xA9"), wxDefaultPosition,
+                                wxDefaultSize, wxBU_EXACTFIT);
     symbol->SetToolTip(LoadResString(IDS_INSERT_COPYRIGHT));
     auto* copyrightRow = new wxBoxSizer(wxHORIZONTAL);
     copyrightRow->Add(m_copyright, wxSizerFlags(1).Expand());

@@ -586,6 +586,24 @@ bool CMainFrame::ApplyPerspective(const wxString& perspective)
         }
     if (!m_manager.LoadPerspective(perspective, false))
         return false;
+    // A layout keeps the captions, and the tool bars' sizes, of the language it was saved
+    // in: the panes take their titles from the string table again (their tabs show these
+    // too), and a tool bar the size its tools now need (longer words would be cut off).
+    wxAuiPaneInfoArray& restored = m_manager.GetAllPanes();
+    for (size_t i = 0; i < restored.GetCount(); ++i) {
+        wxAuiPaneInfo& pane = restored[i];
+        if (pane.IsToolbar() && pane.window) {
+            pane.BestSize(pane.window->GetBestSize());
+            if (pane.name == "Standard" || pane.name == "PanicButtons")
+                pane.Caption(LoadResString(pane.name == "Standard" ? 41917 : 41918));
+            continue;
+        }
+        const int id = PaneIdOf(pane);
+        int titleId = 0;
+        wxSize size;
+        if (id > 0 && !IsViewerPane(id) && GetPaneInfo(id, titleId, size, ControlDisplayRect()) && titleId)
+            pane.Caption(LoadResString(titleId));
+    }
     // A layout restored places its floating panes anew, off the bars.
     m_panesPlacedByUser.clear();
     KeepFloatingPanesOffTheBars();

@@ -114,18 +114,18 @@ void BindImpexHelpButton(wxButton* help)
 // CDBImportDlg
 
 CDBImportDlg::CDBImportDlg(CImportExportEngine* engine, wxWindow* parent)
-    : COwnerPlaced(parent, wxID_ANY, engine->IsImport ? wxString("Import Songs") : ImpexString(938)), m_engine(engine)
+    : COwnerPlaced(parent, wxID_ANY, engine->IsImport ? ImpexString(76030) : ImpexString(938)), m_engine(engine)
 {
     const int gap = FromDIP(8);
     auto* caption =
-        new wxStaticText(this, IDC_CAPTION, engine->IsImport ? wxString("Choose Source Type") : ImpexString(942));
+        new wxStaticText(this, IDC_CAPTION, engine->IsImport ? ImpexString(76031) : ImpexString(942));
     m_list = new wxListBox(this, IDC_KINDS, wxDefaultPosition, FromDIP(wxSize(320, 180)));
-    auto* back = new wxButton(this, IMPEX_END_BACK, "< Back");
+    auto* back = new wxButton(this, IMPEX_END_BACK, ImpexString(66232));
     back->Hide();
     back->Disable();
     m_next = new wxButton(this, wxID_OK, ImpexString(920) + " >");
-    auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel");
-    auto* help = new wxButton(this, wxID_HELP, "Help");
+    auto* cancel = new wxButton(this, wxID_CANCEL, ImpexString(42765));
+    auto* help = new wxButton(this, wxID_HELP, ImpexString(42735));
     BindImpexHelpButton(help);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(back, wxSizerFlags().Border(wxRIGHT, gap / 2));
@@ -207,10 +207,10 @@ wxString FindServadexFolder()
 }
 
 CImpexPathDialog::CImpexPathDialog(CImportExportEngine* engine, wxWindow* parent)
-    : COwnerPlaced(parent, wxID_ANY, "Import Songs"), m_engine(engine)
+    : COwnerPlaced(parent, wxID_ANY, ImpexString(76030)), m_engine(engine)
 {
     const int gap = FromDIP(8);
-    m_caption = new wxStaticText(this, IDC_CAPTION, "Choose a Cantivo Song Library");
+    m_caption = new wxStaticText(this, IDC_CAPTION, ImpexString(76032));
     // The path can be typed as well as chosen with Browse.
     m_edit = new wxTextCtrl(this, IDC_PATH, wxString(), wxDefaultPosition, FromDIP(wxSize(360, -1)));
     m_browse = new CIconButton(this, IDC_BROWSE, ImpexString(51740));
@@ -218,14 +218,14 @@ CImpexPathDialog::CImpexPathDialog(CImportExportEngine* engine, wxWindow* parent
     m_browse->SetToolTip(ImpexString(51740));
     m_browse->SetMinSize(FromDIP(wxSize(28, 26)));
     // The hint takes the height of its wrapped text: no fixed size that would cut it.
-    m_hint = new wxStaticText(this, IDC_HINT, "Hint: Cantivo Song Libraries are typically named Songs.mdb.");
-    m_link = new CStaticLink(this, IDC_LINK, "Visit SongSelect Site");
+    m_hint = new wxStaticText(this, IDC_HINT, ImpexString(76033));
+    m_link = new CStaticLink(this, IDC_LINK, ImpexString(76034));
     m_link->Hide();
-    m_back = new wxButton(this, IDC_BACK, "< Back");
+    m_back = new wxButton(this, IDC_BACK, ImpexString(66232));
     m_next = new wxButton(this, wxID_OK, ImpexString(920) + " >");
     m_next->Disable();
-    auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel");
-    auto* help = new wxButton(this, wxID_HELP, "Help");
+    auto* cancel = new wxButton(this, wxID_CANCEL, ImpexString(42765));
+    auto* help = new wxButton(this, wxID_HELP, ImpexString(42735));
     BindImpexHelpButton(help);
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -450,8 +450,8 @@ void CImpexPathDialog::Browse(const wxString& folder)
         case IMPEX_ISP_MEDIA: {
             // Our own libraries are ".db" files; the older ones and the other programs'
             // databases are Jet ".mdb" files.
-            const wxString filter = IsLibraryKind(kind) ? "Song Libraries (*.db;*.mdb)|*.db;*.mdb||"
-                                                        : "Microsoft Access Databases (*.mdb)|*.mdb||";
+            const wxString filter = IsLibraryKind(kind) ? ImpexString(76035)
+                                                        : ImpexString(76036);
             CSPFileDialog dialog(true, "mdb", wxString(), OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, filter, this);
             const unsigned title = kind == IMPEX_INTEGRITY       ? 924
                                    : kind == IMPEX_SONGSCREEN    ? 926
@@ -472,7 +472,7 @@ void CImpexPathDialog::Browse(const wxString& folder)
         case IMPEX_CHORDPRO: {
             wxString filter;
             if (kind == IMPEX_CHORDPRO) {
-                filter = "ChordPro Files (*.crd;*.cho)|*.crd;*.cho||";
+                filter = ImpexString(76037);
             } else {
                 filter = MakeFileFilterEntry(51931, "*.txt");
                 if (kind == IMPEX_SONG_SEARCH) filter += "|" + MakeFileFilterEntry(500, "*.usr");
@@ -481,7 +481,7 @@ void CImpexPathDialog::Browse(const wxString& folder)
             const wxString ext = kind == IMPEX_SONG_SEARCH ? "usr" : kind == IMPEX_CHORDPRO ? "crd" : "txt";
             CSPFileDialog dialog(true, ext, wxString(), OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT,
                                  filter, this);
-            dialog.SetDialogTitle(kind == IMPEX_CHORDPRO ? wxString("Select ChordPro File") : ImpexString(59512));
+            dialog.SetDialogTitle(kind == IMPEX_CHORDPRO ? ImpexString(76038) : ImpexString(59512));
             dialog.SetInitialFolder(start);
             if (dialog.DoModal() == wxID_OK) {
                 RememberFolder(dialog);
@@ -504,7 +504,7 @@ void CImpexPathDialog::Browse(const wxString& folder)
         }
         case IMPEX_SONGPRO: {
             CSPFileDialog dialog(true, "sdb", wxString(), OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
-                                 "Song Pro Databases (*.sdb)|*.sdb||", this);
+                                 ImpexString(76039), this);
             dialog.SetInitialFolder(start);
             if (dialog.DoModal() == wxID_OK) {
                 RememberFolder(dialog);
@@ -519,7 +519,7 @@ void CImpexPathDialog::Browse(const wxString& folder)
         }
     } else if (IsLibraryKind(kind)) {
         // Jet files cannot be written here: the export makes libraries of ours.
-        CSPFileDialog dialog(false, "db", wxString(), OFN_HIDEREADONLY, "Cantivo Song Libraries (*.db)|*.db||", this);
+        CSPFileDialog dialog(false, "db", wxString(), OFN_HIDEREADONLY, ImpexString(76048), this);
         dialog.SetDialogTitle(ImpexString(922));
         dialog.SetInitialFolder(start);
         if (dialog.DoModal() == wxID_OK) {
@@ -642,23 +642,22 @@ CImportCVDataDlg::CImportCVDataDlg(CImportExportEngine* engine) : m_engine(engin
 
 bool CImportCVDataDlg::Create(wxWindow* parent)
 {
-    if (!wxDialog::Create(parent, wxID_ANY, "Import Songs")) return false;
+    if (!wxDialog::Create(parent, wxID_ANY, ImpexString(76030))) return false;
     m_created = true;
     const int gap = FromDIP(8);
     auto* text = new wxStaticText(this, wxID_STATIC,
-                                  "Cantivo is now ready to import. Choose how you want duplicate songs to be treated, "
-                                  "then click Import.");
+                                  ImpexString(76040));
     text->Wrap(FromDIP(380));
-    auto* importAll = new wxRadioButton(this, IDC_IMPORT_ALL, "Import all songs", wxDefaultPosition, wxDefaultSize,
+    auto* importAll = new wxRadioButton(this, IDC_IMPORT_ALL, ImpexString(76041), wxDefaultPosition, wxDefaultSize,
                                         wxRB_GROUP);
-    auto* skip = new wxRadioButton(this, IDC_SKIP_DUPLICATES, "Skip duplicates");
-    auto* box = new wxStaticBoxSizer(wxVERTICAL, this, "Define Duplicates");
-    auto* byTitle = new wxRadioButton(box->GetStaticBox(), IDC_BY_TITLE, "Identical Song Title", wxDefaultPosition,
+    auto* skip = new wxRadioButton(this, IDC_SKIP_DUPLICATES, ImpexString(76042));
+    auto* box = new wxStaticBoxSizer(wxVERTICAL, this, ImpexString(76043));
+    auto* byTitle = new wxRadioButton(box->GetStaticBox(), IDC_BY_TITLE, ImpexString(76044), wxDefaultPosition,
                                       wxDefaultSize, wxRB_GROUP);
-    auto* byTitleAndId = new wxRadioButton(box->GetStaticBox(), IDC_BY_TITLE_AND_ID, "Identical Song Title and Song ID");
+    auto* byTitleAndId = new wxRadioButton(box->GetStaticBox(), IDC_BY_TITLE_AND_ID, ImpexString(76045));
     box->Add(byTitle, wxSizerFlags().Border(wxALL, gap / 2));
     box->Add(byTitleAndId, wxSizerFlags().Border(wxALL, gap / 2));
-    auto* groupsLabel = new wxStaticText(this, wxID_STATIC, "Song Groups:");
+    auto* groupsLabel = new wxStaticText(this, wxID_STATIC, ImpexString(76046));
     m_groups = new CTooltipListCtrl(this, IDC_GROUPS, wxDefaultPosition, FromDIP(wxSize(220, 140)),
                                     wxLC_REPORT | wxLC_NO_HEADER | wxLC_SINGLE_SEL);
     m_add = new CIconButton(this, IDC_ADD_GROUP, "+");
@@ -666,10 +665,10 @@ bool CImportCVDataDlg::Create(wxWindow* parent)
     m_add->SetMinSize(FromDIP(wxSize(26, 26)));
     auto* remove = new wxButton(this, IDC_REMOVE_GROUP, "-");
     remove->Hide();
-    m_back = new wxButton(this, IDC_BACK, "< Back");
-    auto* import = new wxButton(this, wxID_OK, "Import");
-    auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel");
-    auto* help = new wxButton(this, wxID_HELP, "Help");
+    m_back = new wxButton(this, IDC_BACK, ImpexString(66232));
+    auto* import = new wxButton(this, wxID_OK, ImpexString(76047));
+    auto* cancel = new wxButton(this, wxID_CANCEL, ImpexString(42765));
+    auto* help = new wxButton(this, wxID_HELP, ImpexString(42735));
     BindImpexHelpButton(help);
 
     auto* groupRow = new wxBoxSizer(wxHORIZONTAL);

@@ -74,7 +74,7 @@ CPageSongFinder::CPageSongFinder(int fieldMask, int mode, wxWindow* parent, wxWi
       m_fieldMask(fieldMask < 0 ? 127u : static_cast<unsigned>(fieldMask))
 {
     m_sourceMenu = std::make_unique<wxMenu>();
-    m_sourceMenu->AppendCheckItem(MapCommandId(kFinderSourceStandard), "Standard");
+    m_sourceMenu->AppendCheckItem(MapCommandId(kFinderSourceStandard), LoadResString(76021));
     m_sourceMenu->AppendCheckItem(MapCommandId(kFinderSourceSongSelect), "SongSelect");
     m_sourceMenu->AppendCheckItem(MapCommandId(kFinderSourceTeamlyre), "Teamlyre");
     m_sourceMenu->AppendCheckItem(MapCommandId(kFinderSourceSynchora), "Synchora");
@@ -109,7 +109,7 @@ void CPageSongFinder::BuildControls()
     m_list->SetHost(this);
     m_searchBox = new wxComboBox(this, kFinderSearchBox, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr,
                                  wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
-    m_searchBox->SetToolTip("Search for...");
+    m_searchBox->SetToolTip(LoadResString(76004));
     if (m_mode == FinderDeck) {
         m_searchBox->Hide();
         CreateTitleBar(this);
@@ -119,12 +119,12 @@ void CPageSongFinder::BuildControls()
         m_listButton = new wxButton(this, kFinderListButton, wxString(), wxDefaultPosition, wxDefaultSize,
                                     wxBU_EXACTFIT | wxBORDER_NONE);
         m_listButton->SetBitmap(ToolPicture(wxART_GO_BACK, this));
-        m_listButton->SetToolTip("Back");
+        m_listButton->SetToolTip(LoadResString(41827));
         m_sectionsButton = new wxButton(this, kFinderSectionsButton, wxString(), wxDefaultPosition, wxDefaultSize,
                                         wxBU_EXACTFIT | wxBORDER_NONE);
         m_sectionsButton->SetBitmap(ToolPicture(wxART_GO_FORWARD, this));
-        m_sectionsButton->SetToolTip("Forward");
-        m_moreButton = new wxButton(this, kFinderMoreButton, "More", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+        m_sectionsButton->SetToolTip(LoadResString(76006));
+        m_moreButton = new wxButton(this, kFinderMoreButton, LoadResString(76007), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
         m_moreButton->Hide();
         m_sections = new CChapters(this);
         m_sections->Hide();
@@ -143,24 +143,24 @@ void CPageSongFinder::BuildControls()
         });
         // The play button plays the whole song in the deck; the edit button comes with
         // the song dialogs.
-        GetSecondButton()->SetToolTip("Play");
+        GetSecondButton()->SetToolTip(LoadResString(76008));
         GetSecondButton()->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PostFinderNotify(DeckPane(), FinderFirePage, -1); });
         GetSecondButton()->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(m_previewSong != nullptr); });
-        GetFirstButton()->SetToolTip("Edit Song");
+        GetFirstButton()->SetToolTip(LoadResString(76009));
         GetFirstButton()->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunCommand(kFinderCmdEditSong); });
         GetFirstButton()->Bind(wxEVT_UPDATE_UI,
                                [this](wxUpdateUIEvent& e) { e.Enable(IsCommandEnabled(kFinderCmdEditSong)); });
-        GetDragButton()->SetToolTip("Drag to insert");
+        GetDragButton()->SetToolTip(LoadResString(76010));
         Bind(EVT_DRAGTITLE_BEGIN, [this](wxCommandEvent&) { OnDragTitle(); });
     } else {
         m_source = CDeckOrDialogCombo(new wxComboBox(this, kFinderSourceCombo, wxString(), wxDefaultPosition,
                                                      wxDefaultSize, 0, nullptr, wxCB_READONLY),
                                       nullptr);
         m_groupButton = new wxButton(this, kFinderGroupButton, "G", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-        m_groupButton->SetToolTip("Go find songs");
+        m_groupButton->SetToolTip(LoadResString(76011));
         m_groupsButton = new wxButton(this, kFinderGroupsButton, "...", wxDefaultPosition, wxDefaultSize,
                                       wxBU_EXACTFIT);
-        m_groupsButton->SetToolTip("Manage song groups");
+        m_groupsButton->SetToolTip(LoadResString(76012));
         m_compactStatus = new CColorStatic(this, kFinderCompactStatus, wxString());
         m_groupButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { FindNow(); });
         m_groupsButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSourceTool(); });
@@ -215,30 +215,31 @@ void CPageSongFinder::BuildToolBars()
     const long style = wxAUI_TB_HORZ_LAYOUT | wxAUI_TB_GRIPPER | wxAUI_TB_PLAIN_BACKGROUND;
     m_searchBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
     m_searchBar->SetName("Search Bar");
-    m_searchBar->AddTool(kFinderFind, "Search", ToolPicture(wxART_FIND, this), "Search");
+    m_searchBar->AddTool(kFinderFind, LoadResString(76013), ToolPicture(wxART_FIND, this), LoadResString(76013));
     m_barSearch = new CSearchComboBox(m_searchBar, wxID_ANY, FromDIP(180));
+    UsePlaceholderHint(m_barSearch, LoadResString(kFinderSearchHereText));
     m_searchBar->AddControl(m_barSearch);
     // A songbook with the drop-down arrow of a menu: where new songs are made (Add Songs).
     wxBitmapBundle toolsPicture = GetCommandPicture(kFinderLibraryTools, 16);
     if (!toolsPicture.IsOk())
         toolsPicture = ToolPicture(wxART_LIST_VIEW, this);
-    m_searchBar->AddTool(MapCommandId(kFinderLibraryTools), "Song Library Tools Menu", toolsPicture,
-                         "Song Library Tools Menu");
+    m_searchBar->AddTool(MapCommandId(kFinderLibraryTools), LoadResString(76014), toolsPicture,
+                         LoadResString(76014));
     m_searchBar->SetToolDropDown(MapCommandId(kFinderLibraryTools), true);
     m_searchBar->Realize();
 
     m_sourceBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
     m_sourceBar->SetName("Source Bar");
-    m_sourceBar->AddTool(kFinderSourceSplit, "Deck source: click to change",
-                         GetCommandPicture(kSourceKindIcons[FinderStandard], 32), "Deck source: click to change");
+    m_sourceBar->AddTool(kFinderSourceSplit, LoadResString(76015),
+                         GetCommandPicture(kSourceKindIcons[FinderStandard], 32), LoadResString(76015));
     m_sourceBar->SetToolDropDown(kFinderSourceSplit, true);
     m_sourceControl = std::make_unique<CSourceComboBox>(this, kFinderSourceCombo);
     m_sourceControl->SetWidth(FromDIP(158));
     m_sourceControl->AddToBar(m_sourceBar);
     wxComboBox* sourceCombo = m_sourceControl->GetComboBox();
     m_source = CDeckOrDialogCombo(sourceCombo, m_sourceBar);
-    m_sourceBar->AddTool(kFinderSourceTool, "Open Song Group Manager", GetCommandPicture(kSongGroupsIcon, 16),
-                         "Open Song Group Manager");
+    m_sourceBar->AddTool(kFinderSourceTool, LoadResString(76016), GetCommandPicture(kSongGroupsIcon, 16),
+                         LoadResString(76016));
     m_sourceBar->Realize();
     // The page starts in the Standard kind: its icon and "Manage song groups" on the button.
     ShowSourceKindLooks(m_sourceKind);
@@ -253,8 +254,8 @@ void CPageSongFinder::BuildToolBars()
                                          FromDIP(wxSize(20, 18)));
     m_advancedBar->AddControl(m_templateState);
     m_templateState->Hide();
-    m_advancedBar->AddTool(MapCommandId(kFinderTemplateOptions), "Template options", ToolPicture(wxART_EXECUTABLE_FILE, this),
-                           "Template options");
+    m_advancedBar->AddTool(MapCommandId(kFinderTemplateOptions), LoadResString(76017), ToolPicture(wxART_EXECUTABLE_FILE, this),
+                           LoadResString(76017));
     m_advancedBar->Realize();
 
     const auto onTool = [this](wxCommandEvent& e) {
@@ -288,13 +289,15 @@ void CPageSongFinder::InitPage()
 {
     IProfileValues* profile = GetControlsProfile();
     m_historyItems = std::make_unique<CComboItemsAdapter>(static_cast<wxItemContainer*>(m_searchBox));
-    m_history.Attach(m_historyItems.get(), profile, kFinderHistorySection, kFinderHistoryPrefix, kFinderSearchHere,
+    const wxString searchHere = LoadResString(kFinderSearchHereText);
+    m_history.Attach(m_historyItems.get(), profile, kFinderHistorySection, kFinderHistoryPrefix, searchHere,
                      FinderHistorySize(m_mode));
     FinderSavedState state;
     if (m_mode == FinderDeck && profile)
         state = ReadFinderState(*profile);
     m_lookFor = m_mode == FinderDeck ? ClampLookFor(state.lookFor, static_cast<int>(m_searchBox->GetCount())) : 0;
     m_searchBox->SetSelection(m_lookFor);
+    UsePlaceholderHint(m_searchBox, searchHere);
 
     m_list->Init(1, true, m_mode);
     CPageSongFinderContainer::Add(this);
@@ -335,7 +338,7 @@ void CPageSongFinder::SaveDeckState()
     if (!profile)
         return;
     FinderSavedState state;
-    state.lookFor = m_barSearch ? std::max(0, m_barSearch->GetSelection()) : 0;
+    state.lookFor = m_barSearch ? std::max(0, m_barSearch->ChosenEntry()) : 0;
     state.group = m_source.GetCurSel();
     state.columnStyle = m_columnStyle;
     WriteFinderState(*profile, state);
@@ -486,6 +489,7 @@ void CPageSongFinder::SetSourceKind(int kind, bool refill)
         CSearchComboBox::SharedSearchText().clear();
         if (m_barSearch && m_barSearch->GetCount() > 0)
             m_barSearch->SetSelection(0);
+        ShowPlaceholderAsHint(m_barSearch);
     }
     if (m_sourceKind == FinderPlanningCenter && deck) {
         m_titleStatic->Hide();
@@ -686,7 +690,7 @@ void CPageSongFinder::Search(const wxString& title, const wxString& songId, bool
         SetStatusText(0, -1);
     wxString text = m_searchBox->GetValue();
     // The fixed first entry of the history stands for no search text.
-    if (text == kFinderSearchHere)
+    if (text == LoadResString(kFinderSearchHereText))
         text.clear();
     if (const auto& mask = GetSongFinderHooks().searchFieldMask)
         m_fieldMask = mask();
@@ -754,6 +758,7 @@ void CPageSongFinder::OnToolBarSearch(int how)
     const wxString text = CSearchComboBox::SharedSearchText();
     m_history.AddEntry(text);
     m_searchBox->SetValue(text);
+    ShowPlaceholderAsHint(m_searchBox);
     Search(wxString(), wxString(), false);
     CopyHistoryToToolBar();
     ShowListView();
@@ -771,6 +776,7 @@ void CPageSongFinder::CopyHistoryToToolBar()
         m_barSearch->ChangeValue(text);
         m_barSearch->ShowTextAsTooltip();
     }
+    ShowPlaceholderAsHint(m_barSearch);
 }
 
 void CPageSongFinder::ClearSearchHistory()
@@ -916,7 +922,7 @@ void CPageSongFinder::ShowSectionsView()
     if (online && (!entry || entry->Record <= 0))
         return;
     if (m_sourceKind == FinderPlanningCenter)
-        m_titleStatic->SetLabel("Drag song title to script to insert.");
+        m_titleStatic->SetLabel(LoadResString(76001));
     if (m_sourceKind == FinderSongSelect && m_moreButton)
         m_moreButton->Hide();
     LayOut();
@@ -1052,9 +1058,9 @@ void CPageSongFinder::UpdateTemplateState()
     const wxArtID art = m_templateStateIcon == 706 ? wxART_TICK_MARK : m_templateStateIcon == 708 ? wxART_ERROR
                                                                                                  : wxART_WARNING;
     m_templateState->SetBitmap(wxArtProvider::GetBitmapBundle(art, wxART_TOOLBAR, FromDIP(wxSize(16, 16))));
-    m_templateState->SetToolTip(m_templateStateIcon == 706 ? "Default template"
-                                : m_templateStateIcon == 708 ? "The default template has changed"
-                                                             : "The song's template has changed");
+    m_templateState->SetToolTip(m_templateStateIcon == 706 ? LoadResString(76018)
+                                : m_templateStateIcon == 708 ? LoadResString(76019)
+                                                             : LoadResString(76020));
     m_templateState->Show();
     m_advancedBar->Realize();
 }

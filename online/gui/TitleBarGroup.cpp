@@ -17,6 +17,24 @@ wxWindow* g_searchTarget = nullptr;
 
 // ---------------------------------------------------------------- search box
 
+void ShowPlaceholderAsHint(wxComboBox* box)
+{
+    if (box && !box->GetHint().empty() && box->GetValue() == box->GetHint())
+        box->ChangeValue(wxString());
+}
+
+void UsePlaceholderHint(wxComboBox* box, const wxString& placeholder)
+{
+    box->SetHint(placeholder);
+    ShowPlaceholderAsHint(box);
+    // Bound after the box's own handlers, so it runs before them (the later binding is
+    // called first) and a search started by the choice reads the empty text.
+    box->Bind(wxEVT_COMBOBOX, [box](wxCommandEvent& e) {
+        ShowPlaceholderAsHint(box);
+        e.Skip();
+    });
+}
+
 CSearchComboBox::CSearchComboBox(wxWindow* parent, wxWindowID id, int width)
     : wxComboBox(parent, id, wxString(), wxDefaultPosition, wxSize(width, -1), 0, nullptr,
                  wxCB_DROPDOWN | wxTE_PROCESS_ENTER)
@@ -31,6 +49,15 @@ CSearchComboBox::CSearchComboBox(wxWindow* parent, wxWindowID id, int width)
         e.Skip();
         SharedSearchText() = GetValue();
     });
+}
+
+int CSearchComboBox::ChosenEntry() const
+{
+    const int selection = GetSelection();
+    if (selection == wxNOT_FOUND && GetCount() > 0 && !GetHint().empty() && GetValue().empty() &&
+        GetString(0) == GetHint())
+        return 0;
+    return selection;
 }
 
 wxString& CSearchComboBox::SharedSearchText()

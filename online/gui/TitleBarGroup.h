@@ -9,11 +9,23 @@
 
 class wxAuiToolBar;
 
+// A search box whose first history entry is only a placeholder ("(Search Here)") shows it
+// as the toolkit's hint: while that entry is chosen the box is empty, so what the user types
+// is the whole search text. Call after setting the box's text or selection in code.
+void ShowPlaceholderAsHint(wxComboBox* box);
+// Gives the box its placeholder hint and keeps the entry's text out of the box when the
+// user chooses that entry.
+void UsePlaceholderHint(wxComboBox* box, const wxString& placeholder);
+
 // The search box of the search tool bar: Enter or a chosen entry asks the registered
 // finder window to search.
 class CSearchComboBox : public wxComboBox {
 public:
     CSearchComboBox(wxWindow* parent, wxWindowID id, int width);
+    // The chosen entry: the list's selection, or the placeholder entry (0) while the box is
+    // empty showing its hint. (Not the toolkit's GetSelection: the toolkit asks that one
+    // itself and would take an empty box for a choice.)
+    int ChosenEntry() const;
     void ShowTextAsTooltip();
     void SearchNow();
 

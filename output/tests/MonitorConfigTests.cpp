@@ -393,6 +393,29 @@ TEST_F(MonitorConfigTest, OutputLayoutUsesTheRolePercentageAndReportsChanges)
     EXPECT_EQ(layout.displayOrdinal, -1);
 }
 
+TEST_F(MonitorConfigTest, TheMainDisplayGoneTheOutputKeepsItsShape)
+{
+    // The stored intended resolution of a fresh setup (4:3); the main output is a 16:9
+    // display of its own.
+    CDisplayOptions stored;
+    stored.MonitorRole = {1, 2, 0, 0, 0, 0, 0, 0, 0};
+    Start(2, stored);
+    m_displays[1] = Display(1920, 0, 1280, 720);
+    m_config.Refresh();
+    EXPECT_EQ(m_config.GetMonitorSizeByRole(ROLE_MAIN), (MonitorSize{1280, 720}));
+    EXPECT_EQ(m_config.Options().MainDisplayCx, 1280);
+    EXPECT_EQ(m_config.Options().MainDisplayCy, 720);
+
+    // One display left (the settings kept what the options said at the last run): the
+    // output is laid out at the shape it last had, not at a stored 4:3.
+    m_stored = m_config.Options();
+    m_displays = Displays(1);
+    m_config.Refresh();
+    EXPECT_EQ(m_config.GetMonitorByRole(ROLE_MAIN), nullptr);
+    EXPECT_EQ(m_config.GetMonitorSizeByRole(ROLE_MAIN), (MonitorSize{1280, 720}));
+    EXPECT_EQ(m_config.GetLayoutSizeByRole(ROLE_MAIN), (MonitorSize{12000, 6750}));
+}
+
 TEST_F(MonitorConfigTest, LayoutSizeFollowsTheRoleAspect)
 {
     CDisplayOptions stored;

@@ -20,6 +20,7 @@
 #include <gtk/gtk.h>
 #include <wx/bookctrl.h>
 #include <wx/frame.h>
+#include <wx/statusbr.h>
 #include <wx/image.h>
 
 namespace {
@@ -154,4 +155,59 @@ TEST(HelpBookWindow, FOneInAPropertySheetAsksForHelp)
     EXPECT_EQ(translated, std::vector<int>{WXK_F1});
     SetFunctionKeyTranslator(nullptr);
     sheet->Destroy();
+}
+
+TEST(HelpPlacement, BesideTheCallerElseOnTheSideWithMoreRoom)
+{
+    const wxRect screen(0, 0, 1920, 1050);
+    const wxSize help(960, 700);
+    struct Case {
+        wxRect caller;
+        wxPoint at;
+    } const cases[] = {
+        {{100, 200, 600, 400}, {700, 200}},     // room on its right
+        {{1200, 100, 600, 400}, {240, 100}},    // only on its left
+        {{500, 600, 900, 400}, {960, 350}},     // no side has room: the right has more; kept on screen
+        {{0, 0, 1920, 1050}, {960, 0}},         // a window as large as the screen
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlaceBeside(c.caller, help, screen), wxRect(c.at, help)) << c.caller.x << "," << c.caller.y;
+}
+
+// The help window opens beside the window it was asked from, in the language's words
+// (its status too), with its contents' titles whole; closed and asked for again, it comes
+// back where the reader left it.
+TEST(HelpBookWindow, OpensBesideItsCallerAndThenWhereTheReaderLeftIt)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    for (const int language : {LANGUAGE_ENGLISH, LANGUAGE_SPANISH}) {
+        SCOPED_TRACE(language);
+        auto help = std::make_unique<CHelpBookWindow>(BookPath(language), language == LANGUAGE_SPANISH);
+        auto* caller = new wxFrame(nullptr, wxID_ANY, "caller", wxPoint(40, 60), wxSize(500, 400));
+        caller->Show();
+        caller->Raise();
+        caller->SetFocus();
+        Pump();
+        ASSERT_TRUE(help->ShowTopic(0));
+        Pump();
+        wxFrame* frame = help->GetFrame();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_FALSE(frame->GetScreenRect().Intersects(caller->GetScreenRect()))
+            << "the help covers its caller: " << frame->GetScreenRect().x << "," << frame->GetScreenRect().y;
+        ASSERT_NE(frame->GetStatusBar(), nullptr);
+        EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), language == LANGUAGE_SPANISH ? "Listo" : "Done");
+
+        frame->Move(700, 80);
+        Pump();
+        const wxPoint left = frame->GetPosition();
+        gtk_window_close(GTK_WINDOW(frame->GetHandle()));
+        Pump();
+        ASSERT_TRUE(help->ShowTopic(0));
+        Pump();
+        EXPECT_EQ(frame->GetPosition(), left);
+        caller->Destroy();
+        help.reset();
+        Pump();
+    }
 }

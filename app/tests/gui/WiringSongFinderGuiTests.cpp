@@ -25,6 +25,7 @@
 #include "platform/Profile.h"
 #include "testsupport/EventPump.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/WindowTexts.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -35,6 +36,9 @@
 #include <wx/listctrl.h>
 #include <wx/timer.h>
 
+#include <wx/aui/framemanager.h>
+
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -67,6 +71,34 @@ struct WiringSongFinder : ::testing::Test {
 
     wxString dir;
     std::unique_ptr<CProfileFile> profile;
+};
+
+// The main window's profiles and panes for a test: the Songs deck as the program makes it,
+// the other decks and the clock as plain panes (only their places count here); all given
+// back when it goes.
+struct MainWindowPanes {
+    MainWindowPanes()
+    {
+        GetFrameHooks().registry = &registry;
+        GetFrameHooks().settings = &settings;
+        for (int id : kStandIns)
+            RegisterPaneClass(id, id, [](wxWindow* parent, int paneId) { return new wxPanel(parent, paneId); });
+        RegisterPaneHolderClass();
+        RegisterViewerPaneClass();
+        GetViewerManager().LoadNames();
+    }
+    ~MainWindowPanes()
+    {
+        UnregisterPaneClass(PaneFirstViewer, PaneLastViewer);
+        UnregisterPaneClass(PaneRightHolder, PaneRightHolder);
+        UnregisterPaneClass(PaneLeftHolder, PaneLeftHolder);
+        for (int id : kStandIns)
+            UnregisterPaneClass(id, id);
+        GetFrameHooks() = CFrameHooks{};
+    }
+    static constexpr int kStandIns[] = {PaneElements, PaneText, PaneBibles, PaneFiles, PaneCues, PaneWeb, PaneQuiver};
+    CMemoryFrameProfile registry;
+    CMemoryFrameProfile settings;
 };
 
 TEST_F(WiringSongFinder, SongsPaneHistoryAndLibraryChange)
@@ -130,17 +162,7 @@ TEST_F(WiringSongFinder, LibraryCountKeepsItsNumberInBothLanguages)
 TEST_F(WiringSongFinder, TheSongsDeckListShowsRowsInTheDefaultLayout)
 {
     ASSERT_GT(SaveTestSong("Amazing Grace", {}), 0);
-    CMemoryFrameProfile registry;
-    CMemoryFrameProfile settings;
-    GetFrameHooks().registry = &registry;
-    GetFrameHooks().settings = &settings;
-    // The other decks and the clock as plain panes: only their places count here.
-    const int standIns[] = {PaneElements, PaneText, PaneBibles, PaneFiles, PaneCues, PaneWeb, PaneQuiver};
-    for (int id : standIns)
-        RegisterPaneClass(id, id, [](wxWindow* parent, int paneId) { return new wxPanel(parent, paneId); });
-    RegisterPaneHolderClass();
-    RegisterViewerPaneClass();
-    GetViewerManager().LoadNames();
+    MainWindowPanes panes;
 
     for (const wxSize screen : {wxSize(1366, 768), wxSize(1920, 1080)}) {
         SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
@@ -179,12 +201,59 @@ TEST_F(WiringSongFinder, TheSongsDeckListShowsRowsInTheDefaultLayout)
         frame->Destroy();
         PumpEvents(20);
     }
-    UnregisterPaneClass(PaneFirstViewer, PaneLastViewer);
-    UnregisterPaneClass(PaneRightHolder, PaneRightHolder);
-    UnregisterPaneClass(PaneLeftHolder, PaneLeftHolder);
-    for (int id : standIns)
-        UnregisterPaneClass(id, id);
-    GetFrameHooks() = CFrameHooks{};
+}
+
+// The main window with the Songs deck in the Spanish program, its layout saved by an
+// English run: nothing of the string tables' English is left on it (the deck tabs, the
+// search box's hint, the song list's headings, the title bar's hint, the tool bars' tips),
+// and its command bar fits a 1920-wide window in both languages.
+TEST_F(WiringSongFinder, TheSpanishMainWindowAndSongsDeckShowNoEnglish)
+{
+    ASSERT_GT(SaveTestSong("Amazing Grace", {}), 0);
+    MainWindowPanes panes;
+
+    for (const int language : {LANGUAGE_ENGLISH, LANGUAGE_SPANISH}) {
+        SCOPED_TRACE(language == LANGUAGE_SPANISH ? "Spanish" : "English");
+        ASSERT_EQ(SelectProgramLanguage(language), language);
+        CMyDocManager manager;
+        auto* frame = new CMainFrame(&manager, "main");
+        SetMainFrameWindow(frame);
+        frame->SetSize(0, 0, 1920, 1050);
+        frame->Show();
+        PumpEvents(200);
+        frame->RestoreLayout();
+        frame->SelectPaneTab(PaneSongs);
+        PumpEvents(300);
+        auto* pane = dynamic_cast<CPaneVersel*>(frame->GetPane(PaneSongs));
+        ASSERT_NE(pane, nullptr);
+        CPageSongFinder* finder = pane->GetFinder();
+        ASSERT_NE(finder, nullptr);
+        finder->FindNow();
+        ASSERT_TRUE(PumpUntil([&] { return finder->GetList()->GetRowCount() == 1; }));
+        finder->GetList()->SelectRow(0);
+        PumpEvents(200);
+
+        // Both bars whole, side by side in the window (the Spanish run restores the layout
+        // an English run saved).
+        for (const char* name : {"Standard", "PanicButtons"}) {
+            const wxAuiPaneInfo& bar = wxAuiManager::GetManager(frame)->GetPane(name);
+            ASSERT_TRUE(bar.IsOk()) << name;
+            EXPECT_GE(bar.rect.width, bar.window->GetBestSize().x) << name << " is cut off";
+            EXPECT_LE(bar.rect.GetRight(), frame->GetClientSize().x) << name << " ends outside the window";
+        }
+        if (language == LANGUAGE_SPANISH) {
+            const std::vector<wxString> texts = testsupport::ShownTexts(frame);
+            EXPECT_NE(std::find(texts.begin(), texts.end(), wxString::FromUTF8("(Buscar aquí)")), texts.end());
+            const std::vector<wxString> left = testsupport::EnglishOfTheTables(texts);
+            EXPECT_TRUE(left.empty()) << wxJoin(wxArrayString(left.size(), left.data()), '|');
+        }
+        // The layout is kept as at exit, in the language of the run.
+        frame->SaveLayout(frame->SavePerspective());
+        SetMainFrameWindow(nullptr);
+        frame->Destroy();
+        PumpEvents(20);
+    }
+    SelectProgramLanguage(LANGUAGE_ENGLISH);
 }
 
 // A song downloaded from the song service: its file is imported with the result list,

@@ -176,6 +176,43 @@ TEST_F(SongFinderTest, EnterSearchesOnceAndTheChosenSongsTileFiresItsPage)
     EXPECT_EQ(tile->GetCaptionButton()->GetFace(), *wxYELLOW);
 }
 
+TEST_F(SongFinderTest, TheSearchBoxsPlaceholderIsAHintThatTypingReplaces)
+{
+    OpenPane();
+    CSearchComboBox* box = finder->GetToolBarSearchBox();
+    // The fixed first entry stays in the list, but the box shows it only as its hint.
+    EXPECT_EQ(box->GetString(0), "(Search Here)");
+    EXPECT_EQ(box->GetHint(), "(Search Here)");
+    EXPECT_EQ(box->GetValue(), "");
+    EXPECT_EQ(finder->GetSearchBox()->GetValue(), "");
+
+    // Typed where the caret is, as a click into the box and typing would: the words are the
+    // whole search text.
+    box->SetFocus();
+    box->SetInsertionPoint(box->GetLastPosition() / 2);
+    box->WriteText("grace");
+    EXPECT_EQ(box->GetValue(), "grace");
+    wxKeyEvent enter(wxEVT_KEY_DOWN);
+    enter.m_keyCode = WXK_RETURN;
+    enter.SetEventObject(box);
+    box->GetEventHandler()->ProcessEvent(enter);
+    ASSERT_TRUE(PumpUntil([&] { return finder->GetList()->GetRowCount() == 1; }));
+    // The history's copy in the bar keeps the search text, not the placeholder.
+    PumpEvents(20);
+    EXPECT_EQ(box->GetValue(), "grace");
+
+    // Choosing the placeholder entry again empties the box and finds every song.
+    box->SetSelection(0);
+    wxCommandEvent chosen(wxEVT_COMBOBOX, box->GetId());
+    chosen.SetInt(0);
+    chosen.SetEventObject(box);
+    box->GetEventHandler()->ProcessEvent(chosen);
+    EXPECT_EQ(box->GetValue(), "");
+    ASSERT_TRUE(PumpUntil([&] { return finder->GetList()->GetRowCount() == 3; }));
+    box->WriteText("holy");
+    EXPECT_EQ(box->GetValue(), "holy");
+}
+
 TEST_F(SongFinderTest, StoredColumnStyleAndRequeryOfGroupPagesOnly)
 {
     for (const char* stored : {"0", "3"}) {

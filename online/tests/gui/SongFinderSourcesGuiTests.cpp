@@ -249,7 +249,9 @@ TEST_F(FinderSourcesTest, LeavingSongSelectForStandardClearsTheSearch)
     finder->GetToolBarSearchBox()->SetValue("grace");
     finder->SetSourceKind(FinderStandard, true);
     EXPECT_EQ(CSearchComboBox::SharedSearchText(), "");
-    EXPECT_EQ(finder->GetToolBarSearchBox()->GetSelection(), 0);
+    // Entry 0 chosen: the box is empty and shows it as its hint.
+    EXPECT_EQ(finder->GetToolBarSearchBox()->ChosenEntry(), 0);
+    EXPECT_EQ(finder->GetToolBarSearchBox()->GetValue(), "");
     EXPECT_EQ(finder->GetList()->GetColumnCount(), 4);
     EXPECT_EQ(finder->GetList()->GetRowCount(), 3);
 }

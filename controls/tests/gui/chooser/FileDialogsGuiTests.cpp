@@ -352,3 +352,34 @@ TEST_F(FileDialogsTest, SavePromptWithOnlyTheAllEntryKeepsTheTypedName)
     EXPECT_EQ(name, root + "/scripts/export");
     EXPECT_EQ(format, 0);
 }
+
+namespace {
+bool IsInside(GtkWidget* widget, GtkWidget* ancestor)
+{
+    for (; widget; widget = gtk_widget_get_parent(widget))
+        if (widget == ancestor)
+            return true;
+    return false;
+}
+} // namespace
+
+// The first chooser shown takes typed paths and Ctrl+L at once: the keys are on its place to
+// type a path, not on the dialog's buttons, with no click into the list before.
+TEST_F(FileDialogsTest, TheChoosersPlaceToTypeAPathHasTheKeysAsItShows)
+{
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open ? "open" : "save");
+        CSPFileDialog dialog(open, "cvk", wxString(), OFN_HIDEREADONLY, "Scripts (*.cvk)|*.cvk||");
+        const int result = RunDriven(dialog, [&](CSPFileDialog& d) {
+            auto* window = GTK_WINDOW(d.GetHandle());
+            GtkWidget* chooser = static_cast<GtkWidget*>(d.GetFileCtrl()->GetHandle());
+            EXPECT_TRUE(PumpUntil([&] {
+                GtkWidget* focus = gtk_window_get_focus(window);
+                return focus && GTK_IS_ENTRY(focus) && IsInside(focus, chooser);
+            })) << "the keys are on "
+                << (gtk_window_get_focus(window) ? G_OBJECT_TYPE_NAME(gtk_window_get_focus(window)) : "nothing");
+            Press(d.GetCancelButton());
+        });
+        EXPECT_EQ(result, wxID_CANCEL);
+    }
+}
