@@ -7,6 +7,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 fetch_flash_player() {
   local version=0.6.0
+  # The player runs in the program, so the file is checked against the digest it had when
+  # this version was chosen, not only against what the registry says of it today.
+  local integrity=sha512-P2X1zDENBoiLt2ZjPcsUzaDxoR7fVF2e1U/bi7hbIAQEjkykxljSoG8AgbywHvlVVzL9Y5tIZMRqDwIm31jgPA==
   local build=${CANTIVO_BUILD_DIR:-$here/../build}
   local dest=$build/flashplayer-package
   [ -f "$dest/package/ruffle.js" ] && grep -q "\"version\": *\"$version\"" "$dest/package/package.json" && return 0
@@ -23,8 +26,9 @@ fetch_flash_player() {
   fi
   rm -rf "$dest"
   mkdir -p "$dest"
-  # npm checks the package against the registry's integrity value.
+  # npm checks the package against the registry's integrity value; we check it against ours.
   if (cd "$dest" && npm pack --silent "@ruffle-rs/ruffle@$version" >/dev/null &&
+      [ "sha512-$(openssl dgst -sha512 -binary "ruffle-rs-ruffle-$version.tgz" | base64 -w0)" = "$integrity" ] &&
       tar -xzf "ruffle-rs-ruffle-$version.tgz"); then
     echo "Flash player $version fetched into $dest"
   else
