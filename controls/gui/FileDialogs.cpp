@@ -15,18 +15,25 @@
 
 namespace {
 
-GtkWidget* FindFileChooser(GtkWidget* widget)
+// The first widget at or under `widget` that `is` takes.
+template <class Is>
+GtkWidget* FindWidget(GtkWidget* widget, Is is)
 {
-    if (!widget || GTK_IS_FILE_CHOOSER_WIDGET(widget))
+    if (!widget || is(widget))
         return widget;
     GtkWidget* found = nullptr;
     if (GTK_IS_CONTAINER(widget)) {
         GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
         for (GList* child = children; child && !found; child = child->next)
-            found = FindFileChooser(GTK_WIDGET(child->data));
+            found = FindWidget(GTK_WIDGET(child->data), is);
         g_list_free(children);
     }
     return found;
+}
+
+GtkWidget* FindFileChooser(GtkWidget* widget)
+{
+    return FindWidget(widget, [](GtkWidget* w) { return GTK_IS_FILE_CHOOSER_WIDGET(w); });
 }
 
 FileDialogFolders& Folders()
@@ -194,8 +201,11 @@ void CSPFileDialog::GiveLocationTheKeys()
         for (GtkWidget* up = focus; up; up = gtk_widget_get_parent(up))
             if (up == chooser)
                 return;
-    if (gtk_file_chooser_get_action(GTK_FILE_CHOOSER(chooser)) == GTK_FILE_CHOOSER_ACTION_OPEN)
-        g_signal_emit_by_name(chooser, "location-popup", "");
+    // The list of files, where the chooser's keys (Ctrl+L, a typed "/" or "~") open its place
+    // to type a path. That place is not opened here: an empty one would take Return from a
+    // folder chosen in the list.
+    if (GtkWidget* files = FindWidget(chooser, [](GtkWidget* w) { return GTK_IS_TREE_VIEW(w); }))
+        gtk_widget_grab_focus(files);
     else
         gtk_widget_child_focus(chooser, GTK_DIR_TAB_FORWARD);
 }

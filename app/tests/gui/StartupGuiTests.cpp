@@ -108,7 +108,7 @@ TEST_F(StartupGui, SecondStartHandsItsFileToTheFirst)
 // The recent files come back at the next start (they were read before the list they go
 // into existed, and each exit saved only the scripts of its own run). A save killed
 // midway left its temporary file beside the script until that script was saved again:
-// the next start removes those of the recent scripts that are not open.
+// the next start removes those of the recent scripts, and that of the script it opens.
 TEST_F(StartupGui, TheRecentFilesComeBackAndWhatKilledSavesLeftBesideThemGoes)
 {
     const std::string scripts = root + "/My Scripts";
@@ -141,8 +141,8 @@ TEST_F(StartupGui, TheRecentFilesComeBackAndWhatKilledSavesLeftBesideThemGoes)
     const std::string todays = scripts + "/.today.cvk.cantivo-tmp-Qz7Wx2";
     std::ofstream(lastWeeks) << "half a save";
     std::ofstream(todays) << "half a save";
-    EXPECT_TRUE(run(scripts + "/today.cvk", [&] { return !fs::exists(lastWeeks); }));
-    EXPECT_TRUE(fs::exists(todays));   // its script was open: its next save clears it
+    // The script it opens goes too, once it has been opened whole.
+    EXPECT_TRUE(run(scripts + "/today.cvk", [&] { return !fs::exists(lastWeeks) && !fs::exists(todays); }));
 }
 
 // The libraries only some cues and services need are opened on their first use: a start

@@ -361,11 +361,32 @@ bool IsInside(GtkWidget* widget, GtkWidget* ancestor)
             return true;
     return false;
 }
+
+
+// Ctrl+L pressed as the window system sends it to a window.
+void PressCtrlL(GtkWindow* window)
+{
+    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+    event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(window))));
+    event->key.keyval = GDK_KEY_l;
+    event->key.state = GDK_CONTROL_MASK;
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), GDK_KEY_l, &keys,
+                                          &count) &&
+        count > 0)
+        event->key.hardware_keycode = guint16(keys[0].keycode);
+    g_free(keys);
+    gdk_event_set_device(event,
+                         gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+}
 } // namespace
 
-// The first chooser shown takes typed paths and Ctrl+L at once: the keys are on its place to
-// type a path, not on the dialog's buttons, with no click into the list before.
-TEST_F(FileDialogsTest, TheChoosersPlaceToTypeAPathHasTheKeysAsItShows)
+// The first chooser shown takes Ctrl+L at once: the keys are on its list of files, not on the
+// dialog's buttons, with no click into the list before, and Ctrl+L opens its place to type a path.
+TEST_F(FileDialogsTest, TheFirstChooserTakesCtrlLWithNoClickBefore)
 {
     for (const bool open : {true, false}) {
         SCOPED_TRACE(open ? "open" : "save");
@@ -373,11 +394,22 @@ TEST_F(FileDialogsTest, TheChoosersPlaceToTypeAPathHasTheKeysAsItShows)
         const int result = RunDriven(dialog, [&](CSPFileDialog& d) {
             auto* window = GTK_WINDOW(d.GetHandle());
             GtkWidget* chooser = static_cast<GtkWidget*>(d.GetFileCtrl()->GetHandle());
+            const auto keysOn = [&] {
+                GtkWidget* focus = gtk_window_get_focus(window);
+                return std::string(focus ? G_OBJECT_TYPE_NAME(focus) : "nothing");
+            };
             EXPECT_TRUE(PumpUntil([&] {
                 GtkWidget* focus = gtk_window_get_focus(window);
-                return focus && GTK_IS_ENTRY(focus) && IsInside(focus, chooser);
-            })) << "the keys are on "
-                << (gtk_window_get_focus(window) ? G_OBJECT_TYPE_NAME(gtk_window_get_focus(window)) : "nothing");
+                return focus && IsInside(focus, chooser);
+            })) << "the keys are on " << keysOn();
+            if (open) {
+                // (A save chooser shows its place to type a name from the start.)
+                PressCtrlL(window);
+                EXPECT_TRUE(PumpUntil([&] {
+                    GtkWidget* focus = gtk_window_get_focus(window);
+                    return focus && GTK_IS_ENTRY(focus) && IsInside(focus, chooser);
+                })) << "after Ctrl+L the keys are on " << keysOn();
+            }
             Press(d.GetCancelButton());
         });
         EXPECT_EQ(result, wxID_CANCEL);
