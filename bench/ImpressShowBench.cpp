@@ -53,7 +53,6 @@
 
 // Last: the X headers define short macros (None, Status, Bool).
 #include "app/tests/ProgramWindows.h"
-#include "bench/BenchShowDisplay.h"
 
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
@@ -65,12 +64,124 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kRounds = 5;
-using namespace benchshow;
+constexpr int kX = 1920, kY = 0, kWidth = 1280, kHeight = 720;
 // Impress starts, opens and shows in a few seconds on a prepared profile.
 constexpr double kFirstShowLimitMs = 15000;
 // A step travels key, program, helper, office and the office's drawing: a few frames.
 constexpr double kStepMedianLimitMs = 100;
 constexpr double kStepWorstLimitMs = 250;
+
+double NowMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The output display's pixels, read through shared memory from the root window.
+class DisplayWatch {
+public:
+    explicit DisplayWatch(Display* display) : m_display(display)
+    {
+        if (!XShmQueryExtension(m_display))
+            return;
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(m_display, DefaultRootWindow(m_display), &attributes);
+        m_image = XShmCreateImage(m_display, attributes.visual, unsigned(attributes.depth), ZPixmap, nullptr,
+                                  &m_segment, kWidth, kHeight);
+        if (!m_image)
+            return;
+        m_segment.shmid = shmget(IPC_PRIVATE, size_t(m_image->bytes_per_line) * kHeight, IPC_CREAT | 0600);
+        m_segment.shmaddr = m_image->data = static_cast<char*>(shmat(m_segment.shmid, nullptr, 0));
+        m_segment.readOnly = False;
+        XShmAttach(m_display, &m_segment);
+        XSync(m_display, False);
+        shmctl(m_segment.shmid, IPC_RMID, nullptr);
+        m_ok = m_image->bits_per_pixel == 32;
+    }
+    ~DisplayWatch()
+    {
+        if (m_image) {
+            XShmDetach(m_display, &m_segment);
+            XSync(m_display, False);
+            shmdt(m_segment.shmaddr);
+            m_image->data = nullptr;
+            XDestroyImage(m_image);
+        }
+    }
+    DisplayWatch(const DisplayWatch&) = delete;
+    DisplayWatch& operator=(const DisplayWatch&) = delete;
+    explicit operator bool() const { return m_ok; }
+
+    std::vector<uint32_t> Pixels()
+    {
+        if (!XShmGetImage(m_display, DefaultRootWindow(m_display), m_image, kX, kY, AllPlanes))
+            return {};
+        std::vector<uint32_t> pixels(size_t(kWidth) * kHeight);
+        for (int row = 0; row < kHeight; ++row)
+            std::memcpy(pixels.data() + size_t(row) * kWidth, m_image->data + size_t(row) * m_image->bytes_per_line,
+                        size_t(kWidth) * 4);
+        return pixels;
+    }
+
+    // The share of the display near a colour (0xRRGGBB).
+    double Share(uint32_t colour)
+    {
+        const std::vector<uint32_t> pixels = Pixels();
+        if (pixels.empty())
+            return 0;
+        size_t near = 0;
+        for (const uint32_t p : pixels) {
+            const int dr = int((p >> 16) & 255) - int((colour >> 16) & 255);
+            const int dg = int((p >> 8) & 255) - int((colour >> 8) & 255);
+            const int db = int(p & 255) - int(colour & 255);
+            near += std::abs(dr) < 24 && std::abs(dg) < 24 && std::abs(db) < 24 ? 1 : 0;
+        }
+        return double(near) / double(pixels.size());
+    }
+
+    // Waits until the pixels stop changing for quietMs, at most limitMs.
+    void Settle(int quietMs, int limitMs)
+    {
+        const double until = NowMs() + limitMs;
+        std::vector<uint32_t> last = Pixels();
+        double changed = NowMs();
+        while (NowMs() < until && NowMs() - changed < quietMs) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::vector<uint32_t> now = Pixels();
+            if (now != last) {
+                last = std::move(now);
+                changed = NowMs();
+            }
+        }
+    }
+
+    void Save(const std::string& path)
+    {
+        const std::vector<uint32_t> pixels = Pixels();
+        wxImage image(kWidth, kHeight);
+        unsigned char* rgb = image.GetData();
+        for (const uint32_t p : pixels) {
+            *rgb++ = (p >> 16) & 255;
+            *rgb++ = (p >> 8) & 255;
+            *rgb++ = p & 255;
+        }
+        image.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
+    }
+
+private:
+    Display* m_display;
+    bool m_ok = false;
+    XShmSegmentInfo m_segment{};
+    XImage* m_image = nullptr;
+};
+
+void Key(Display* display, Window control, KeySym key)
+{
+    XSetInputFocus(display, control, RevertToParent, CurrentTime);
+    const KeyCode code = XKeysymToKeycode(display, key);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XFlush(display);
+}
 
 // Milliseconds from the key to the first changed pixel of the display; negative when
 // nothing changed within limitMs.
@@ -85,6 +196,50 @@ double TimeKey(Display* display, Window control, DisplayWatch& watch, KeySym key
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     return -1;
+}
+
+// The office's windows come and go while they are looked at: a window gone between
+// the query of the tree and the question about it is no fault of the bench.
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// A top-level window of Impress's show on the output display.
+bool ShowWindowOnOutput(Display* display)
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return false;
+    bool found = false;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
+            continue;
+        XClassHint hint{};
+        if (!XGetClassHint(display, children[i], &hint))
+            continue;
+        const std::string name = hint.res_name ? hint.res_name : "";
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+        found = name.find("office") != std::string::npos && attributes.x == kX && attributes.y == kY &&
+                attributes.width == kWidth && attributes.height == kHeight;
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// The flat fixture as a .pptx beside the script.
+bool MakePresentation(const std::string& folder, std::string& path)
+{
+    const std::string office = FindOfficeProgram();
+    const fs::path source = fs::path(CANTIVO_SOURCE_DIR) / "output/tests/data/build-and-transition.fodp";
+    if (office.empty() || ConvertWithOffice(office, source, "pptx", folder, {}) != OfficeResult::Done)
+        return false;
+    path = folder + "/build-and-transition.pptx";
+    return fs::exists(path);
 }
 
 bool WriteScript(const std::string& script, const std::string& presentation)
@@ -249,14 +404,36 @@ int MeasureOnTwoDisplays(const std::string& shots)
 int main(int argc, char** argv)
 {
     wxInitializer init(argc, argv);
-    return ShowBenchMain(argc, argv, "F10 to the first show's first slide", MeasureOnTwoDisplays, [&](int i) {
-        if (std::strcmp(argv[i], "--write-script") != 0 || i + 1 >= argc)
-            return -1;
-        const std::string folder = fs::absolute(argv[i + 1]).string();
-        std::string presentation;
-        fs::create_directories(folder);
-        SetThumbnailRootFolder(wxString::FromUTF8(folder) + "/thumbs");
-        return MakePresentation(folder, presentation) && WriteScript(folder + "/Presentation.cvk", presentation) ? 0
-                                                                                                               : 1;
-    });
+    std::string shots;
+    bool inside = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--write-script") == 0 && i + 1 < argc) {
+            const std::string folder = fs::absolute(argv[i + 1]).string();
+            std::string presentation;
+            fs::create_directories(folder);
+            SetThumbnailRootFolder(wxString::FromUTF8(folder) + "/thumbs");
+            return MakePresentation(folder, presentation) && WriteScript(folder + "/Presentation.cvk", presentation)
+                       ? 0
+                       : 1;
+        }
+        if (std::strcmp(argv[i], "--on-two-displays") == 0)
+            inside = true;
+        else if (std::strcmp(argv[i], "--screenshots") == 0 && i + 1 < argc)
+            shots = fs::absolute(argv[++i]).string();
+        else {
+            std::fprintf(stderr, "usage: %s [--screenshots folder]\n", argv[0]);
+            return 1;
+        }
+    }
+    if (inside)
+        return MeasureOnTwoDisplays(shots);
+    if (!WhyImpressShowUnavailable().empty() || !fs::exists("/usr/lib/python3/dist-packages/uno.py")) {
+        std::printf("F10 to the first show's first slide: not measured, LibreOffice Impress with its windows "
+                    "and python3-uno is not installed reported\n");
+        return 0;
+    }
+    // The program's two-display server; it runs this program again inside it.
+    return benchprogram::RunOnTwoDisplays(shots.empty() ? std::string() : " --screenshots '" + shots + "'",
+                                          "F10 to the first show's first slide: not measured, the two-display "
+                                          "server (Xorg dummy) cannot run here reported");
 }

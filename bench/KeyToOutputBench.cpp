@@ -41,7 +41,6 @@
 
 // Last: the X headers define short macros (None, Status, Bool).
 #include "app/tests/ProgramWindows.h"
-#include "bench/BenchShowDisplay.h"
 
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
@@ -52,7 +51,6 @@
 
 namespace {
 namespace fs = std::filesystem;
-using benchshow::BusyCores;
 
 constexpr int kPresses = 20;
 // The first cue the go-live presses take, well past the cues F10 reached.
@@ -112,6 +110,47 @@ bool WriteLyricScript(const std::string& path, int cues)
     CTextControl::SetMainOutputSizeProvider({});
     return laidOut;
 }
+
+// Processes that keep a core busy each, pinned to the cores this process may use.
+class BusyCores {
+public:
+    explicit BusyCores(int count)
+    {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        sched_getaffinity(0, sizeof allowed, &allowed);
+        std::vector<int> cores;
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &allowed))
+                cores.push_back(c);
+        for (int i = 0; i < count && !cores.empty(); ++i) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                cpu_set_t one;
+                CPU_ZERO(&one);
+                CPU_SET(cores[size_t(i) % cores.size()], &one);
+                sched_setaffinity(0, sizeof one, &one);
+                volatile unsigned long spin = 0;
+                for (;;)
+                    spin = spin + 1;
+            }
+            if (pid > 0)
+                m_children.push_back(pid);
+        }
+    }
+    ~BusyCores()
+    {
+        for (const pid_t pid : m_children) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    BusyCores(const BusyCores&) = delete;
+    BusyCores& operator=(const BusyCores&) = delete;
+
+private:
+    std::vector<pid_t> m_children;
+};
 
 // The output window as the X server holds it, and keys sent to the program.
 class OutputWatch {

@@ -35,7 +35,7 @@ xvfb=()
 # their figures as not measured.
 twoDisplays=()
 [ -z "${DISPLAY:-}" ] && twoDisplays=("$top/output/tests/xdummy-run.sh")
-twoDisplayPrograms=" KeyToOutputBench ImpressShowBench SlideShowOpenBench "
+twoDisplayPrograms=" KeyToOutputBench ImpressShowBench "
 where="cores $cores"
 [ ${#pin[@]} -eq 0 ] && where="no pinning"
 echo "== $where, $runs run(s) each, $(date -u '+%Y-%m-%d %H:%M UTC')"

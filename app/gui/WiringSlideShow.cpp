@@ -6,8 +6,6 @@
 #include "app/gui/QuilletApp.h"
 #include "controls/gui/ProgressDisplays.h"
 #include "firing/FireNotify.h"
-#include "frame/gui/ReportView.h"
-#include "model/ScriptDoc.h"
 #include "platform/OfficeConverter.h"
 #include "media/office/ImpressShow.h"
 #include "media/office/PowerPointCues.h"
@@ -119,22 +117,4 @@ void InstallSlideShowConnections()
             app->ActivateControlWindow();
     };
     SetSlideShowHooks(std::move(hooks));
-}
-
-void ReadyScriptSlideShows()
-{
-    CReportView* view = CReportView::GetScriptView();
-    const CMainScriptDoc* script = view ? view->Core().GetDocument() : nullptr;
-    if (!script)
-        return;
-    int page = 0;
-    if (const CMainItem* next = view->GetPreviewItem(true, page); next && next->GetCueType() == CueTypePowerPoint) {
-        ReadyLiveSlideShow(next, page, true);
-        return;
-    }
-    for (int i = 0; i < script->Cues.GetSize(); ++i)
-        if (const CMainItem* cue = script->CueAt(i); cue && cue->GetCueType() == CueTypePowerPoint) {
-            ReadyLiveSlideShow(cue, 0, false);
-            return;
-        }
 }

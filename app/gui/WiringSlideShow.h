@@ -4,7 +4,3 @@
 #pragma once
 
 void InstallSlideShowConnections();
-// The office gets ready before a presentation cue of the script is fired: it starts once
-// the script holds one, and the next cue's file is opened for its show (the script's
-// cues or its next cue changed).
-void ReadyScriptSlideShows();

@@ -3,7 +3,6 @@
 #include "app/FiringEntry.h"
 #include "app/SettingsServices.h"
 #include "app/gui/QuilletApp.h"
-#include "app/gui/WiringSlideShow.h"
 #include "controls/gui/ControlHooks.h"
 #include "firing/FireNotify.h"
 #include "frame/gui/FrameHooks.h"
@@ -151,10 +150,6 @@ void InstallFrameHooks()
         change.SourceId = key.SourceId;
         change.Owner = FindKeyOwner(key);
         RefreshPreviewEnginesForItem(change);
-        // The script's cues or its next cue changed: a presentation cue gets the office
-        // ready for its show.
-        if (key.SourceId == kScriptViewSourceId)
-            ReadyScriptSlideShows();
     };
     RegisterViewerPaneClass();
 }

@@ -253,8 +253,6 @@ void CImpressShow::ReadLoop(std::shared_ptr<CPipedChild> child)
             words >> slide;
         } else if (name == "end") {
             event = Event::End;
-        } else if (name == "starting") {
-            event = Event::Starting;
         } else if (name == "stopped" || name == "died") {
             event = name == "died" ? Event::Died : Event::Stopped;
             m_shown = false;
@@ -353,19 +351,6 @@ bool CImpressShow::SetMouseVisible(bool visible)
     return m_shown && Request(visible ? "mouse 1" : "mouse 0", kStepTimeoutMs, reply);
 }
 
-void CImpressShow::Go()
-{
-    std::shared_ptr<CPipedChild> child;
-    {
-        std::lock_guard guard(m_helperLock);
-        child = m_child;
-    }
-    // No reply comes for it.
-    std::lock_guard guard(m_writeLock);
-    if (child)
-        child->Write("go\n");
-}
-
 void CImpressShow::OpenAsync(ImpressShowRequest request, OpenDone done)
 {
     std::lock_guard guard(m_openLock);
@@ -375,24 +360,6 @@ void CImpressShow::OpenAsync(ImpressShowRequest request, OpenDone done)
         m_queued->second(replaced);
     }
     m_queued.emplace(std::move(request), std::move(done));
-    StartOpener();
-}
-
-void CImpressShow::ReadyAsync(const wxString& path, const std::vector<int>& hidden)
-{
-    std::lock_guard guard(m_openLock);
-    if (m_shuttingDown)
-        return;
-    ImpressShowRequest request;
-    request.path = path;
-    request.hidden = hidden;
-    m_ready = std::move(request);
-    StartOpener();
-}
-
-// Called with m_openLock held.
-void CImpressShow::StartOpener()
-{
     if (m_opening)
         return;
     if (m_opener.joinable())
@@ -401,58 +368,35 @@ void CImpressShow::StartOpener()
     m_opener = std::thread([this] { OpenLoop(); });
 }
 
-std::string CImpressShow::HiddenWord(const std::vector<int>& hidden)
-{
-    std::string word;
-    for (const int entry : hidden)
-        word += entry ? '1' : '0';
-    return word.empty() ? "0" : word;
-}
-
 void CImpressShow::OpenLoop()
 {
     for (;;) {
         ImpressShowRequest request;
         OpenDone done;
         unsigned generation = 0;
-        bool readying = false;
         {
             std::lock_guard guard(m_openLock);
-            if (m_queued) {
-                request = std::move(m_queued->first);
-                done = std::move(m_queued->second);
-                m_queued.reset();
-            } else if (m_ready) {
-                request = std::move(*m_ready);
-                m_ready.reset();
-                readying = true;
-            } else {
+            if (!m_queued) {
                 m_opening = false;
                 return;
             }
+            request = std::move(m_queued->first);
+            done = std::move(m_queued->second);
+            m_queued.reset();
             generation = m_generation;
         }
         ImpressShowOpened opened;
         std::string error;
-        if (readying) {
-            // Nothing waits for the answer; a failure shows at the open.
-            if (EnsureHelper(error)) {
-                const std::string line = request.path.empty()
-                                             ? std::string("start")
-                                             : "prepare " + FileAddressOf(fs::path(request.path.utf8_string())) +
-                                                   ' ' + HiddenWord(request.hidden);
-                std::string reply;
-                ++m_readied;
-                Request(line, kOpenTimeoutMs, reply);
-            }
-            continue;
-        }
         if (!EnsureHelper(error)) {
             opened.error = wxString::FromUTF8(error);
         } else if (generation != m_generation) {
             opened.cancelled = true;
         } else {
-            const std::string hidden = HiddenWord(request.hidden);
+            std::string hidden;
+            for (const int entry : request.hidden)
+                hidden += entry ? '1' : '0';
+            if (hidden.empty())
+                hidden = "0";
             std::string displays;
             for (const int display : request.displays)
                 displays += (displays.empty() ? "" : ",") + std::to_string(display);
@@ -519,10 +463,6 @@ void CImpressShow::Stop()
 void CImpressShow::Shutdown()
 {
     m_shuttingDown = true;
-    {
-        std::lock_guard guard(m_openLock);
-        m_ready.reset();
-    }
     Stop();
     {
         std::lock_guard guard(m_helperLock);

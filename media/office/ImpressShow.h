@@ -66,8 +66,7 @@ wxString DecodeImpressShowText(const std::string& text);
 
 class CImpressShow {
 public:
-    // Starting: the show's window is about to come; the show waits for Go.
-    enum class Event { Slide, End, Stopped, Died, Starting };
+    enum class Event { Slide, End, Stopped, Died };
     // Called on the helper's reader thread.
     using EventHandler = std::function<void(Event event, int slide)>;
     using OpenDone = std::function<void(const ImpressShowOpened& opened)>;
@@ -85,13 +84,6 @@ public:
     // there. A request made while another opens replaces it once that one is done.
     void OpenAsync(ImpressShowRequest request, OpenDone done);
     bool IsOpening() const { return m_opening; }
-    // Readies the office before a show is asked for, on the same thread, after any open
-    // asked for before: starts it (an empty path), or also opens the presentation hidden
-    // for its show, so that an open of the same file with the same hidden slides only
-    // starts the show. A later readying replaces one not begun yet.
-    void ReadyAsync(const wxString& path, const std::vector<int>& hidden);
-    // The lines readying sent the helper (tests).
-    int GetReadyCount() const { return m_readied; }
     // The show's steps (a build first, then a slide), and where it stands after them;
     // false when no show answers within a few seconds.
     bool Next(ImpressShowState& state);
@@ -99,8 +91,6 @@ public:
     bool GoTo(int index, ImpressShowState& state);
     bool GetState(ImpressShowState& state);
     bool SetMouseVisible(bool visible);
-    // Lets an opening show put its window on the output display (after Starting).
-    void Go();
     // Ends the show and a pending open, without waiting.
     void Stop();
     // Ends the office and the helper (the program closes, or a test is done).
@@ -125,8 +115,6 @@ private:
     bool Request(const std::string& line, int timeoutMs, std::string& reply);
     bool StepRequest(const std::string& line, ImpressShowState& state);
     void OpenLoop();
-    void StartOpener();
-    static std::string HiddenWord(const std::vector<int>& hidden);
     void FinishOpener();
 
     std::mutex m_helperLock;   // the helper's start and stop
@@ -139,8 +127,6 @@ private:
 
     std::mutex m_openLock;
     std::optional<std::pair<ImpressShowRequest, OpenDone>> m_queued;
-    std::optional<ImpressShowRequest> m_ready;   // path and hidden slides only
-    std::atomic<int> m_readied{0};
     std::thread m_opener;
     std::atomic<bool> m_opening{false};
     std::atomic<unsigned> m_generation{0};

@@ -19,18 +19,8 @@ Commands and their replies ("reply ok ..." or "reply error <text>"):
       Reply of these: ok <slide> <clicks> <clickCount> <count>
   mouse <0|1>       hides or shows the pointer over the show; reply: ok
   stop              ends the show and closes the presentation; reply: ok
-  start             starts the office, so that a later open does not wait for it; reply: ok
-  prepare <file-url> <hidden>
-                    opens the presentation hidden and readies it for its show, so that
-                    an open of the same file with the same hidden slides only starts the
-                    show; one presentation is kept ready; reply: ok
   quit              ends the office and the helper
-  go                no reply: the program is ready for the show's window (see event
-                    starting)
 Events:
-  event starting                the show's window is about to come on the output
-                                display; the show starts once the program says go
-                                (or after a few seconds)
   event slide <slide> <count>   the show moved to slide <slide> (from 1)
   event end                     the show passed its last slide
   event stopped                 the show ended by itself
@@ -65,7 +55,6 @@ except ImportError:  # answered per open, so the program hears why
     unohelper = None
 
 CONNECT_SECONDS = 90
-GO_SECONDS = 10
 ON_CLICK = 1  # the node type of an effect that waits for a click
 
 # Slide transitions (com.sun.star.animations.TransitionType and TransitionSubType).
@@ -325,8 +314,7 @@ if HAVE_UNO:
 class Show:
     """One running show: the opened document, its controller and where it stands."""
 
-    def __init__(self, office, tasks, url, hidden):
-        self.key = (url, hidden)
+    def __init__(self, office, tasks, url, start, hidden, displays, area, mouse):
         self.office = office
         self.document = None
         self.controller = None
@@ -395,26 +383,14 @@ class Show:
         self.opengl_of = [transition_opengl(pages.getByIndex(self.doc_index(i))) for i in range(n)]
         presentation = self.document.getPresentation()
         self.loop = bool(presentation.IsEndless)
-        # What every show of it has, set while it is readied, before the key.
         presentation.IsEndless = False
         presentation.IsFullScreen = True
         presentation.IsAlwaysOnTop = True
+        presentation.IsMouseVisible = mouse
         presentation.StartWithNavigator = False
         presentation.UsePen = False
         presentation.AllowAnimations = True
         presentation.IsShowLogo = False
-        self.shown = shown
-        self.window = 0
-        self.slide = None
-        self.clicks = 0
-
-    def run(self, start, displays, area, mouse, go=None):
-        """Starts the readied presentation's show on the output display."""
-        pages = self.document.getDrawPages()
-        n = self.count
-        shown = self.shown
-        presentation = self.document.getPresentation()
-        presentation.IsMouseVisible = mouse
         # The show's own start slide, so the first picture is the right one.
         start = min(max(start, 0), n - 1)
         if self.hidden[start]:
@@ -427,17 +403,6 @@ class Show:
         frame = self.document.getCurrentController().getFrame().getContainerWindow()
         x, y, w, h = area
         self.window = 0
-        # The output has shown the first slide by the time the show is raised over it:
-        # the slide comes in at once, not by its own transition once more.
-        first = pages.getByIndex(self.doc_index(start))
-        entry = self.skip_transition(first)
-        self.listener = Listener(self.tasks, self)
-        # The program covers the output display before the office's window comes, so
-        # that its unpainted window is never seen; it raises the show once drawn.
-        if go is not None:
-            go.clear()
-            OUT.line("event starting")
-            go.wait(GO_SECONDS)
         for display in displays:
             # A visible document window lets the show start; it lies behind the output.
             frame.setPosSize(x, y, max(w // 2, 100), max(h // 2, 100), 15)
@@ -448,51 +413,23 @@ class Show:
             self.controller = self.wait_for_controller(presentation)
             if self.controller is None:
                 continue
-            try:
-                self.controller.addSlideShowListener(self.listener)
-            except Exception:
-                pass
             log("show runs")
             self.window = self.find_window(area)
             log("show window %s" % self.window)
             if self.window:
                 break
-            try:
-                self.controller.removeSlideShowListener(self.listener)
-            except Exception:
-                pass
             presentation.end()
             self.controller = None
         frame.setVisible(False)
         if self.controller is None:
-            self.restore_transition(first, entry)
             self.close()
             raise Failure("LibreOffice Impress did not show the presentation on the output display")
         self.slide = start
         self.clicks = 0
-        self.restore_transition(first, entry)
         self.prepare_transition()
+        self.listener = Listener(tasks, self)
+        self.controller.addSlideShowListener(self.listener)
         self.mouse(mouse)
-
-    @staticmethod
-    def skip_transition(page):
-        try:
-            entry = (page.Effect, page.TransitionType, page.TransitionSubtype)
-            page.Effect = uno.Enum("com.sun.star.presentation.FadeEffect", "NONE")
-            page.TransitionType = 0
-            page.TransitionSubtype = 0
-            return entry
-        except Exception:
-            return None
-
-    @staticmethod
-    def restore_transition(page, entry):
-        if entry is None:
-            return
-        try:
-            page.Effect, page.TransitionType, page.TransitionSubtype = entry
-        except Exception:
-            pass
 
     @staticmethod
     def wait_for_controller(presentation):
@@ -713,15 +650,10 @@ class Helper:
         self.office = Office(program, profile)
         self.tasks = queue.Queue()
         self.show = None
-        self.ready = None  # a presentation opened for a show to come
-        self.go = threading.Event()
         self.died_reported = False
 
     def read_input(self):
         for line in sys.stdin:
-            if line.strip() == "go":
-                self.go.set()
-                continue
             self.tasks.put(("command", line.rstrip("\n")))
         self.tasks.put(("command", "quit"))
 
@@ -765,15 +697,11 @@ class Helper:
             elif kind == "died" and self.office.process is not None:
                 self.office_died()
         self.stop_show()
-        if self.ready is not None:
-            self.ready.close()
-            self.ready = None
         self.office.close()
 
     def office_died(self):
         had_show = self.show is not None
         self.show = None
-        self.ready = None
         self.office.close()
         if had_show:
             OUT.line("event died")
@@ -792,33 +720,10 @@ class Helper:
             log("office connected")
             area = (int(x), int(y), int(w), int(h))
             numbers = [int(d) for d in displays.split(",") if d]
-            show, self.ready = self.ready, None
-            if show is not None and show.key != (url, hidden):
-                show.close()
-                show = None
-            if show is None:
-                show = Show(self.office, self.tasks, url, hidden)
-            else:
-                log("the readied presentation runs")
-            show.run(int(start), numbers, area, mouse == "1", self.go)
-            self.show = show
+            self.show = Show(self.office, self.tasks, url, int(start), hidden, numbers, area, mouse == "1")
             return self.show.state() + " %d %d" % (self.show.window, 1 if self.show.loop else 0)
         if name == "stop":
             self.stop_show()
-            return "ok"
-        if name == "start":
-            self.office.start()
-            return "ok"
-        if name == "prepare":
-            url, hidden = words[1:3]
-            if self.ready is not None and self.ready.key == (url, hidden):
-                return "ok"
-            if self.ready is not None:
-                self.ready.close()
-                self.ready = None
-            self.office.start()
-            self.ready = Show(self.office, self.tasks, url, hidden)
-            log("presentation readied")
             return "ok"
         show = self.show
         if show is None or not show.running():

@@ -4,7 +4,6 @@
 #include "output/ItemPicture.h"
 #include "output/MonitorConfig.h"
 #include "output/ScreenCopyThread.h"
-#include "output/gui/KeyedOverShow.h"
 #include "output/gui/PreviewEngine.h"
 #include "output/gui/StageDisplayManager.h"
 
@@ -49,7 +48,6 @@ void CNotikLayer::ResetToKey()
     // surface held two full-screen blocks for as long as no message was up.
     ShowLayer(false);
     SetLayerPicture(CRgbaPicture());
-    FollowKeyedMessageOverShow();
 }
 
 void CNotikLayer::ShowMessage(CMediaItem& message, CMediaItem* second)
@@ -71,7 +69,6 @@ void CNotikLayer::ShowMessage(CMediaItem& message, CMediaItem* second)
     }
     SetLayerPicture(picture);
     ShowLayer(true);
-    FollowKeyedMessageOverShow();
 }
 
 void CNotikLayer::Raise()
@@ -83,7 +80,6 @@ void CNotikLayer::Raise()
     AttachTo(host);
     ShowLayer(true);
     host->RefreshRect(GetLayerPlace(), false);
-    FollowKeyedMessageOverShow();
 }
 
 // ---------------------------------------------------------------- output windows
@@ -293,7 +289,6 @@ void COutputWindows::ReleaseOutput()
 
 void COutputWindows::DestroyWindows()
 {
-    DestroyKeyedMessageOverShow();
     m_cover.Destroy();
     m_coverTop = nullptr;
     if (m_monitor) {

@@ -1,9 +1,7 @@
 // The output window's slide-show layer. On the live output window of a display mode with
 // an output display the presentation runs as its own slide show in LibreOffice Impress
-// (media/office/ImpressShow) on that display above the output window, in the cue's
-// picture rectangle, with its builds, transitions and media; its window comes under a
-// cover of the output and is raised only once its first slide is drawn, and steps asked
-// for meanwhile are kept for it. The layer steps it, hears its slide changes and its
+// (media/office/ImpressShow), full screen on that display above the output window, with
+// its builds, transitions and media: the layer steps it, hears its slide changes and its
 // end, lets clicks on it through to the output below, and while the screen copy runs
 // takes the show's pixels from the screen into its picture, so the viewers and the stage
 // display follow it. Everywhere else, and while the show starts, or when it cannot run
@@ -15,7 +13,6 @@
 // at its first shown slide. The presentation file itself is never changed.
 #pragma once
 
-#include "media/RgbaPicture.h"
 #include "media/office/ImpressShow.h"
 #include "output/gui/PreviewWnd.h"
 
@@ -29,9 +26,7 @@
 #include <memory>
 #include <vector>
 
-class CCoverKeeper;
 class CMainItem;
-class CPresentationItem;
 class CPdfDocument;
 class CShowGrabber;
 
@@ -110,20 +105,9 @@ public:
     bool IsLooping() const { return m_live == Live::Running ? m_liveLoop : m_loop; }
     // Impress runs the show (not the still slides), or is starting it.
     bool IsLiveShow() const { return m_live == Live::Running; }
-    // The show runs and lies over the output (its first slide was drawn).
-    bool IsLiveShowShown() const { return m_live == Live::Running && m_revealed; }
-    // The output display is covered while the show's window comes (a window of the
-    // program showing the output as it was).
-    bool IsOutputCovered() const { return m_curtain != 0; }
-    // Where the live show is drawn: the layer's rectangle on the screen (the cue's
-    // picture rectangle, smaller than the display for a cue reduced for a television).
-    wxRect GetShowRect() const;
     bool IsLiveShowStarting() const { return m_live == Live::Starting; }
     // The show's X window while Impress runs it.
     unsigned long GetShowWindow() const { return m_live == Live::Running ? m_showWindow : 0; }
-    // The pointer over the show rested long enough to be hidden.
-    bool IsPointerHidden() const;
-    static constexpr int kPointerRestMs = 3000;
     // Screen pictures of the live show taken into the layer.
     uint64_t GetShowPictureCount() const { return m_showPictures; }
     const wxString& GetPresentationPath() const { return m_path; }
@@ -134,8 +118,6 @@ public:
     CPaintSurface& GetSlideSurface() { return GetLayerSurface(); }
     // The index (from 1) whose picture waits drawn in advance; 0 for none.
     int GetPreparedSlide() const { return m_readySlide; }
-    // Steps asked for while the office opens the show, not yet run.
-    size_t GetKeptStepCount() const { return m_keptSteps.size(); }
 
 private:
     enum class Live { Off, Starting, Running };
@@ -143,21 +125,7 @@ private:
     void OnLiveOpened(unsigned token, const ImpressShowOpened& opened);
     void OnLiveEvent(CImpressShow::Event event, int slide);
     void LiveStep(bool ok, const ImpressShowState& state);
-    // A step (+1 forward, -1 back) asked for while the office opens the show: kept for
-    // the show, which may run a build the still slide does not have.
-    bool KeepStepWhileOpening(int step);
-    void RunKeptSteps();
-    void ApplyKeptStepsToStill();
     void FallBackToStill(const wxString& reason);
-    // The show's window comes under a cover of the output display; it is raised over the
-    // output once its first slide is drawn (read from the window's own pixels).
-    bool IsOpeningShow() const { return m_live == Live::Starting || (m_live == Live::Running && !m_revealed); }
-    void CoverOutputForShow();
-    void FitShowToLayer();
-    CRgbaPicture StillLook();
-    void CheckShowDrawn();
-    void RevealShow();
-    void Uncover();
     void TakeShowPicture(CRgbaPicture picture);
     void StopLive();
     bool StartStill(const wxString& path);
@@ -174,8 +142,6 @@ private:
     void OnLeftDown(wxMouseEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnSetCursor(wxSetCursorEvent& event);
-    void OnMotion(wxMouseEvent& event);
-    void OnPointerIdle();
     void OnHostDestroyed(wxWindowDestroyEvent& event);
 
     std::unique_ptr<CPdfDocument> m_document;
@@ -203,30 +169,12 @@ private:
     unsigned long m_showWindow = 0;
     SlideShowPlace m_livePlace;
     int m_liveRestarts = 0;
-    std::vector<int> m_keptSteps;
     int m_mouseShown = -1;
     std::unique_ptr<CShowGrabber> m_grabber;
     uint64_t m_showPictures = 0;
     // The show's raise taken again after it opened (see OnLiveOpened).
     wxTimer m_raiseAgain;
     int m_raisesLeft = 0;
-    // The pointer over the show: an arrow that hides once the mouse rests (without the
-    // "HideCursor" option, which hides it always).
-    wxTimer m_coverWait;
-    wxTimer m_drawnCheck;
-    unsigned long m_curtain = 0;   // an X window of its own
-    std::unique_ptr<CCoverKeeper> m_coverKeeper;
-    CRgbaPicture m_curtainPicture;
-    bool m_revealed = false;
-    bool m_lastLookDrawn = false;
-    unsigned long m_redirected = 0;
-    wxRect m_showRect;             // where the show's window was put, screen coordinates
-    bool m_fitted = false;
-    double m_coverAskedAt = 0;
-    double m_openedAt = 0;
-    wxTimer m_pointerRest;
-    bool m_pointerResting = false;
-    wxPoint m_lastPointer{-1, -1};
 
     friend class CShowGrabber;
     friend void DeliverLiveShowEvent(CImpressShow::Event event, int slide);
@@ -244,15 +192,6 @@ int ShowPowerPointCue(CMainItem* item, wxWindow* parent, const wxRect& rect, boo
                       bool repositionOnly);
 // Stops the show and hides the layer (another cue is shown).
 void HidePowerPointCue();
-
-// The hidden-slide entries a show of the cue starting on slide index `start` gets: the
-// cue's skipped slides, except the start slide.
-std::vector<int> HiddenSlidesOfShow(const CPresentationItem& cue, int start);
-// Readies the office for a presentation cue before it is fired, where the live output
-// runs slide shows and no show runs or opens now: the office is started (the script
-// holds the cue), and with openFile the cue's file is opened for its show starting on
-// page `page` (it is the next cue). What was readied is not asked again.
-void ReadyLiveSlideShow(const CMainItem* item, int page, bool openFile);
 
 // Ends the live show's office (the program closes).
 void ShutdownLiveSlideShow();

@@ -326,40 +326,6 @@ TEST_F(SlideShowLayer, ShowingACueStartsMovesAndEndsTheShow)
     EXPECT_FALSE(layer->IsSlideShowActive());
 }
 
-// The pointer over a show: without "HideCursor" an arrow that hides itself once the mouse
-// rests and comes back when it moves; with it, never shown.
-TEST_F(SlideShowLayer, ThePointerOverTheShowHidesOnceTheMouseRests)
-{
-    const wxString path = Presentation(false);
-    CPowerPointItem cue;
-    cue.SetContent(path, kSourceFile);
-    notify = frame;
-    ASSERT_EQ(ShowPowerPointCue(&cue, output, wxRect(10, 10, 400, 300), false, frame, false), 1);
-    CPPViewCtrl* layer = GetOutputSlideShow();
-    ASSERT_NE(layer, nullptr);
-    wxUIActionSimulator mouse;
-    const auto moveTo = [&](const wxPoint& client) {
-        mouse.MouseMove(output->ClientToScreen(client));
-        YieldRounds(10);
-    };
-    moveTo(wxPoint(100, 100));
-    moveTo(wxPoint(120, 110));
-    EXPECT_FALSE(layer->IsPointerHidden());
-    ASSERT_TRUE(PumpUntil([&] { return layer->IsPointerHidden(); }, CPPViewCtrl::kPointerRestMs + 3000));
-    moveTo(wxPoint(140, 130));
-    EXPECT_FALSE(layer->IsPointerHidden());
-    // Outside the show the arrow stays.
-    moveTo(wxPoint(600, 500));
-    YieldRounds(int(CPPViewCtrl::kPointerRestMs / 10) + 50);
-    EXPECT_FALSE(layer->IsPointerHidden());
-
-    SlideShowHooks hooks;
-    hooks.hideCursor = [] { return true; };
-    SetSlideShowHooks(hooks);
-    EXPECT_TRUE(layer->IsPointerHidden());
-    HidePowerPointCue();
-}
-
 // The live output: a fired presentation cue runs as the window's slide-show layer over
 // the picture, and the next cue of another kind ends the show.
 TEST_F(SlideShowLayer, TheLiveOutputRunsAPresentationCueAsItsSlideShow)

@@ -11,7 +11,6 @@
 #include "model/TextItem.h"
 #include "output/MonitorConfig.h"
 #include "output/ScreenCopyThread.h"
-#include "output/gui/KeyedOverShow.h"
 #include "output/gui/MonitorDisplays.h"
 #include "output/gui/MonitorWnd.h"
 #include "output/gui/OutputWindows.h"
@@ -27,16 +26,10 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <cstdlib>
 #include <filesystem>
-
-// Last: the X headers define short macros.
-#include <gdk/gdkx.h>
 
 namespace fs = std::filesystem;
 
@@ -125,12 +118,10 @@ protected:
         CMonitorConfig& config = TheMonitorConfig();
         CMonitorConfigHooks configHooks;
         UseSystemDisplays(configHooks);
-        configHooks.reloadOptions = [this](CDisplayOptions& o) {
+        configHooks.reloadOptions = [](CDisplayOptions& o) {
             o = CDisplayOptions();
             o.MainEnable = 1;
             o.MonitorRole = {1, 2, 0, 0, 0, 0, 0, 0, 0};
-            o.ReduceForTV_MD = reducePercent > 0 ? 1 : 0;
-            o.ReducePercent_MD = reducePercent;
         };
         configHooks.layOutOutputWindows = [](int) { TheOutputWindows().CreateOutputWindows(); };
         config.SetHooks(configHooks);
@@ -169,7 +160,6 @@ protected:
         monitor->ShowItem(&cue, FIRE_SOURCE_CUE_MANAGER, notify, step ? 0x410 : 0, 0, 0);
     }
 
-    int reducePercent = 0;   // "Reduce for TV" on the output display
     wxString presentation;
     CPowerPointItem cue;
     CMonitorWnd* monitor = nullptr;
@@ -274,195 +264,6 @@ TEST_F(LiveSlideShow, BuildAndTransitionPlayOnTheOutputDisplay)
     EXPECT_FALSE(layer->IsSlideShowActive());
     EXPECT_TRUE(WaitFor([&] { return Look().yellow < kArea / 10; }, 10));
     EXPECT_TRUE(posted.messages.empty());
-}
-
-// With "Reduce for TV" the output's picture is a rectangle inside the display: the show
-// is drawn in that rectangle, as the still slides are, not over the whole display.
-TEST_F(LiveSlideShow, AShowReducedForTelevisionKeepsToThePictureRectangle)
-{
-    if (!WhyImpressShowUnavailable().empty())
-        GTEST_SKIP() << WhyImpressShowUnavailable().utf8_string();
-    if (!fs::exists("/usr/lib/python3/dist-packages/uno.py"))
-        GTEST_SKIP() << "python3-uno is not installed";
-    reducePercent = 80;
-    TheMonitorConfig().Refresh();
-    TheOutputWindows().CreateOutputWindows();
-    YieldRounds(20);
-    const wxRect picture = monitor->GetPictureRect();
-    ASSERT_LT(picture.width, kOutputDisplay.width);
-    ASSERT_LT(picture.height, kOutputDisplay.height);
-    const wxRect inside(monitor->ClientToScreen(picture.GetPosition()), picture.GetSize());
-
-    Fire(0, false);
-    CPPViewCtrl* layer = GetOutputSlideShow();
-    ASSERT_NE(layer, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return layer->IsLiveShowShown(); }, 150));
-    EXPECT_EQ(layer->GetShowRect(), inside);
-    // The show's window lies on the rectangle, and the display around it stays dark.
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            XWindowAttributes attributes{};
-            Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
-            int x = 0, y = 0;
-            ::Window child = 0;
-            return XGetWindowAttributes(display, layer->GetShowWindow(), &attributes) &&
-                   XTranslateCoordinates(display, layer->GetShowWindow(), DefaultRootWindow(display), 0, 0, &x, &y,
-                                         &child) &&
-                   wxRect(x, y, attributes.width, attributes.height) == inside;
-        },
-        10));
-    const int area = inside.width * inside.height;
-    int blue = 0;
-    EXPECT_TRUE(WaitFor([&] { return (blue = CountColour(inside, 0, 0, 0xc0)) > area * 9 / 10; }, 20))
-        << "blue " << blue << " of " << area;
-    EXPECT_LT(Look().blue, area + area / 50);
-    // The build still plays in it.
-    Fire(1, true);
-    EXPECT_TRUE(WaitFor([&] { return CountColour(inside, 0xff, 0xff, 0xff) > area / 5; }, 10));
-}
-
-// A keyed message fired while the show runs is seen above the show (whose window lies
-// over the output window), also after a step raised the show; cleared, it goes.
-TEST_F(LiveSlideShow, AKeyedMessageStaysAboveTheShow)
-{
-    if (!WhyImpressShowUnavailable().empty())
-        GTEST_SKIP() << WhyImpressShowUnavailable().utf8_string();
-    if (!fs::exists("/usr/lib/python3/dist-packages/uno.py"))
-        GTEST_SKIP() << "python3-uno is not installed";
-    Fire(0, false);
-    CPPViewCtrl* layer = GetOutputSlideShow();
-    ASSERT_NE(layer, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return layer->IsLiveShow(); }, 150));
-    ASSERT_TRUE(WaitFor([&] { return Look().blue > kArea * 9 / 10; }, 20));
-
-    // The message: a red band on the key colour, which stays see-through.
-    CNotikLayer& notik = TheOutputWindows().GetNotik();
-    notik.Relayout();
-    const wxRect place = notik.GetLayerPlace();
-    ASSERT_FALSE(place.IsEmpty());
-    CRgbaPicture message(place.width, place.height, 0x1F, 0x76, 0xC9);
-    const int bandHeight = place.height / 5;
-    for (int y = place.height - bandHeight; y < place.height; ++y)
-        for (int x = 0; x < place.width; ++x) {
-            uint8_t* p = message.Pixels().data() + (size_t(y) * size_t(place.width) + size_t(x)) * 4;
-            p[0] = 0xff;
-            p[1] = p[2] = 0;
-        }
-    notik.SetLayerPicture(message);
-    notik.Raise();
-    const int band = place.width * bandHeight;
-    int red = 0;
-    EXPECT_TRUE(WaitFor([&] { return (red = CountColour(kOutputDisplay, 0xff, 0, 0)) > band * 9 / 10; }, 5))
-        << "red " << red << " of " << band;
-    EXPECT_NE(GetKeyedMessageOverShowWindow(), 0u);
-    // Where the key colour is, the show is seen.
-    EXPECT_GT(Look().blue, kArea / 2);
-
-    // A step raises the show (now and again while the window manager settles): the
-    // message stays above it.
-    Fire(1, true);
-    YieldRounds(150);
-    EXPECT_GT(CountColour(kOutputDisplay, 0xff, 0, 0), band * 9 / 10);
-
-    notik.ResetToKey();
-    EXPECT_EQ(GetKeyedMessageOverShowWindow(), 0u);
-    EXPECT_TRUE(WaitFor([&] { return CountColour(kOutputDisplay, 0xff, 0, 0) < band / 10; }, 5));
-}
-
-// A step pressed while the office still opens the show is kept for the show, which runs
-// the slide's build, instead of moving the still slide on; when the show does not open,
-// the step moves the still slides. A stand-in for the helper answers the open when told.
-TEST_F(LiveSlideShow, AStepWhileTheShowOpensIsKeptForIt)
-{
-    if (!WhyImpressShowUnavailable().empty())
-        GTEST_SKIP() << WhyImpressShowUnavailable().utf8_string();
-    if (::access("/usr/bin/python3", X_OK) != 0)
-        GTEST_SKIP() << "no /usr/bin/python3";
-    const std::string folder = testsupport::MakeTempDir("fake-show");
-    const std::string helper = folder + "/fake-show.py";
-    std::ofstream(helper) << R"(import os, sys, time
-log = open(os.environ["FAKE_SHOW_LOG"], "a")
-slide, clicks = 1, 0
-for line in sys.stdin:
-    word = line.split()[0]
-    log.write(word + "\n")
-    log.flush()
-    if word == "quit":
-        break
-    if word == "open":
-        while not os.path.exists(os.environ["FAKE_SHOW_GATE"]):
-            time.sleep(0.02)
-        print("reply error it%20fails" if os.environ.get("FAKE_SHOW_FAILS") else "reply ok 1 0 1 3 0 0")
-    elif word == "next":
-        if clicks < 1:
-            clicks = 1
-        else:
-            slide, clicks = slide + 1, 0
-        print("reply ok %d %d 1 3" % (slide, clicks))
-    else:
-        print("reply ok %d %d 1 3" % (slide, clicks))
-    sys.stdout.flush()
-)";
-    for (const bool opens : {true, false}) {
-        SCOPED_TRACE(opens ? "the show opens" : "the show fails to open");
-        const std::string log = folder + (opens ? "/opens.log" : "/fails.log");
-        const std::string gate = log + ".gate";
-        setenv("FAKE_SHOW_LOG", log.c_str(), 1);
-        setenv("FAKE_SHOW_GATE", gate.c_str(), 1);
-        if (opens)
-            unsetenv("FAKE_SHOW_FAILS");
-        else
-            setenv("FAKE_SHOW_FAILS", "1", 1);
-        CImpressShow::Get().Shutdown();
-        CImpressShow::Get().SetHelperProgram(helper);
-
-        Fire(0, false);
-        CPPViewCtrl* layer = GetOutputSlideShow();
-        ASSERT_NE(layer, nullptr);
-        ASSERT_TRUE(layer->IsLiveShowStarting());
-        ASSERT_TRUE(WaitFor([&] { return Look().blue > kArea / 2; }, 10));
-        // Play Next while the show opens: the still slide stays, and the fire manager
-        // hears that the show is still on slide 1.
-        posted = Posted();
-        Fire(1, true);
-        EXPECT_EQ(layer->GetCurrentSlide(), 1);
-        EXPECT_EQ(layer->GetKeptStepCount(), 1u);
-        ASSERT_FALSE(posted.slides.empty());
-        EXPECT_EQ(posted.slides.back(), (std::pair<int32_t, long>{1, 41}));
-        YieldRounds(20);
-        EXPECT_LT(Look().yellow, kArea / 10);
-
-        std::ofstream(gate) << "go";
-        if (opens) {
-            ASSERT_TRUE(WaitFor([&] { return layer->IsLiveShow(); }, 150));
-            // The step went to the show after its open: the build ran, the slide stays.
-            std::string words;
-            EXPECT_TRUE(WaitFor(
-                [&] {
-                    std::ifstream in(log);
-                    std::stringstream all;
-                    all << in.rdbuf();
-                    words = all.str();
-                    return words.find("next") != std::string::npos;
-                },
-                5));
-            EXPECT_LT(words.find("open"), words.find("next")) << words;
-            EXPECT_EQ(layer->GetCurrentSlide(), 1);
-        } else {
-            ASSERT_TRUE(WaitFor([&] { return !layer->IsLiveShowStarting(); }, 150));
-            // The still slides take the step.
-            EXPECT_EQ(layer->GetCurrentSlide(), 2);
-            ASSERT_FALSE(posted.slides.empty());
-            EXPECT_EQ(posted.slides.back().first, 2);
-            EXPECT_TRUE(WaitFor([&] { return Look().yellow > kArea / 2; }, 10));
-        }
-        EXPECT_EQ(layer->GetKeptStepCount(), 0u);
-        monitor->ShowItem(nullptr, FIRE_SOURCE_CLEAR, nullptr, 0, 0, 0);
-        YieldRounds(5);
-    }
-    CImpressShow::Get().Shutdown();
-    CImpressShow::Get().SetHelperProgram("");
-    unsetenv("FAKE_SHOW_FAILS");
 }
 
 // Without Impress (it is not on the search path) the show says so once and runs its
