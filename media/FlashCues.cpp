@@ -8,7 +8,6 @@
 #include <wx/mstream.h>
 #include <wx/zstream.h>
 
-#include <cmath>
 #include <vector>
 
 namespace {
@@ -104,13 +103,6 @@ bool ReadFlashMovieInfo(const wxString& path, FlashMovieInfo& info)
     std::vector<unsigned char> head(512);
     const ssize_t got = file.Read(head.data(), head.size());
     return got > 0 && ParseFlashMovieHeader(head.data(), size_t(got), info);
-}
-
-int64_t FlashMovieLengthMs(const FlashMovieInfo& info)
-{
-    if (info.frames <= 0 || info.frameRate <= 0)
-        return 0;
-    return std::llround(info.frames * 1000.0 / info.frameRate);
 }
 
 int MakeSilentFlashCopy(const wxString& sourcePath, const wxString& outputPath)

@@ -26,9 +26,6 @@ bool ReadFlashMovieInfo(const wxString& path, FlashMovieInfo& info);
 // The same from the file's bytes.
 bool ParseFlashMovieHeader(const unsigned char* data, size_t size, FlashMovieInfo& info);
 
-// The movie's length in milliseconds: its frames at its frame rate (0 when unknown).
-int64_t FlashMovieLengthMs(const FlashMovieInfo& info);
-
 // The working copy of a movie for a still. The player that paints stills plays it with
 // its sound off, so the copy is the movie itself. Nonzero on success.
 int MakeSilentFlashCopy(const wxString& sourcePath, const wxString& outputPath);

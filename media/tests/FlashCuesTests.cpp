@@ -76,14 +76,6 @@ TEST(FlashCues, MovieHeaders)
     EXPECT_FALSE(ReadFlashMovieInfo(PathText(root / "absent.swf"), none));
 }
 
-TEST(FlashCues, LengthFromFramesAndRate)
-{
-    EXPECT_EQ(FlashMovieLengthMs({3, 2.0, 0, 0}), 1500);
-    EXPECT_EQ(FlashMovieLengthMs({125, 12.5, 0, 0}), 10000);
-    EXPECT_EQ(FlashMovieLengthMs({10, 0, 0, 0}), 0);
-    EXPECT_EQ(FlashMovieLengthMs({0, 24, 0, 0}), 0);
-}
-
 TEST(FlashCues, PlayerFolderOnlyWithThePlayer)
 {
     const fs::path root = testsupport::MakeTempDir("flashplayer");
